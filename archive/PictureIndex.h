@@ -1,0 +1,43 @@
+#pragma once
+// The picture index: where each picture of the PCK file starts and ends.
+//
+// TAB file layout (little-endian, no header, no count, no trailer): one entry
+// per picture, in picture order, holding the picture's start offset in the
+// PCK file, either as 2 bytes or as 4 bytes (low word first). The first entry
+// is 0. The end of the last picture is not stored: it is the size of the PCK
+// file. The width is not stored either: a zero word anywhere after the first
+// word means 4-byte entries (whose high words are 0 in small files).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PictureIndex {
+  // Number of pictures; at least 1 once loaded.
+  std::uint32_t Count = 0;
+  // Offsets[k], 1 <= k <= Count, is where picture k starts; Offsets[Count + 1]
+  // is the end of the last picture. Offsets[0] is unused, so that picture
+  // numbers index it directly.
+  std::vector<std::uint32_t> Offsets;
+  // No TAB file could be opened: the index is the whole PCK file as picture 1.
+  bool IndexMissing = false;
+  // The TAB file has 4-byte entries and is written back with them.
+  bool WideEntries = false;
+  // The 4-byte entries were read as 32-bit offsets (a PCK file over 65,535
+  // bytes); otherwise the TAB file was read as 16-bit words.
+  bool LongEntries = false;
+};
+
+inline constexpr std::uint64_t ShortOffsetLimit = 65535;
+
+// Builds the index from baseName + ".tab", or from the PCK size alone when
+// that file cannot be read.
+PictureIndex LoadIndex(const std::string& baseName, std::uint64_t pckSize);
+
+// Rewrites the TAB file in place from Offsets[1] to Offsets[Count] (created
+// when there was none), in the width that was read.
+void SaveIndex(const std::string& baseName, const PictureIndex& index);
+
+// Adds the entry offset after the last whole entry of the TAB file (creating
+// it with the entries 0 and offset when there was none). The index in memory
+// stays as it is.
+void AppendIndexEntry(const std::string& baseName, const PictureIndex& index, std::uint32_t offset);

@@ -1,0 +1,49 @@
+#pragma once
+// The BMP files the program writes and reads.
+//
+// Layout (little-endian) of a file the export writes:
+//   0   2  bfType "BM"            14  4  biSize 40           30  4  biCompression 0
+//   2   4  bfSize 1078 + 32*rows  18  4  biWidth 32          34  4  biSizeImage 0
+//   6   2  bfReserved1 0          22  4  biHeight rows       38  4  biXPelsPerMeter 0
+//   8   2  bfReserved2 0          26  2  biPlanes 1          42  4  biYPelsPerMeter 0
+//   10  4  bfOffBits 1078         28  2  biBitCount 8        46  4  biClrUsed 0
+//                                                            50  4  biClrImportant 0
+//   54    1024 palette: 256 entries of blue, green, red, 0; each game value v as 4 * v
+//   1078  32 bytes per row, bottom row first
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "archive/PictureCode.h"
+#include "bitmap/GamePalettes.h"
+
+inline constexpr std::size_t BmpHeaderSize = 54;
+inline constexpr std::size_t BmpPaletteSize = 1024;
+inline constexpr std::size_t BmpPixelsOffset = BmpHeaderSize + BmpPaletteSize;
+
+inline constexpr std::size_t BfSizeAt = 2;
+inline constexpr std::size_t BfOffBitsAt = 10;
+inline constexpr std::size_t BiSizeAt = 14;
+inline constexpr std::size_t BiWidthAt = 18;
+inline constexpr std::size_t BiHeightAt = 22;
+inline constexpr std::size_t BiPlanesAt = 26;
+inline constexpr std::size_t BiBitCountAt = 28;
+inline constexpr std::size_t BiCompressionAt = 30;
+inline constexpr std::size_t BiClrUsedAt = 46;
+
+using BmpHeader = std::array<std::uint8_t, BmpHeaderSize>;
+using BmpPalette = std::array<std::uint8_t, BmpPaletteSize>;
+
+// The header of a 32-pixel-wide picture of rows rows (1 to MaxRows).
+BmpHeader MakeBmpHeader(int rows);
+
+// The palette on the file's 8-bit scale.
+BmpPalette MakeBmpPalette(const GamePalette& palette);
+
+// Returns when the reader accepts the header; otherwise throws NumberedError
+// 6 (no "BM"; fileName goes into the message), 7 (compressed, or not one
+// plane of 8 bits) or 8 (not 32 pixels wide), tested in the order 6, 7, 8, 7.
+void CheckBmpHeader(const BmpHeader& header, const std::string& fileName);
+
+// Reverses the order of the first canvas.Rows rows in place.
+void FlipRows(Canvas& canvas);

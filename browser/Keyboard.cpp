@@ -1,0 +1,3 @@
+#include "browser/Keyboard.h"
+
+void FlushKeyboard(EmulatedPc&) {}

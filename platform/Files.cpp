@@ -1,0 +1,183 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/Failures.h"
+
+namespace {
+
+[[noreturn]] void Raise(int code, const char* operation, const std::string& name) {
+  throw FileError{code, operation, name};
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder that matches part without regard to case, if any.
+std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& part) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string entryName = entry->d_name;
+    if (SameIgnoringCase(entryName, part) && (!best || entryName < *best)) best = entryName;
+  }
+  ::closedir(dir);
+  return best;
+}
+
+FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
+  const std::string found = FindName(name);
+  int fd;
+  do {
+    fd = ::open(found.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) Raise(errno, operation, name);
+  return FileHandle(fd, name);
+}
+
+}  // namespace
+
+FileHandle::FileHandle(int descriptor, std::string name) : Fd(descriptor), FileName(std::move(name)) {}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : Fd(other.Fd), FileName(std::move(other.FileName)) {
+  other.Fd = -1;
+}
+
+FileHandle::~FileHandle() {
+  if (Fd >= 0) ::close(Fd);
+}
+
+FileHandle OpenForReading(const std::string& name) { return OpenWith(name, O_RDONLY, "open"); }
+
+FileHandle OpenForUpdate(const std::string& name) { return OpenWith(name, O_RDWR, "open"); }
+
+FileHandle CreateFile(const std::string& name) {
+  return OpenWith(name, O_WRONLY | O_CREAT | O_TRUNC, "create");
+}
+
+void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t got = ::read(file.Descriptor(), into.data() + done, into.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Raise(errno, "read", file.Name());
+    }
+    if (got == 0) Raise(ShortReadCode, "read", file.Name());
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Raise(errno, "write", file.Name());
+    }
+    if (put == 0) Raise(ShortWriteCode, "write", file.Name());
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void SeekTo(FileHandle& file, std::uint64_t position) {
+  if (::lseek(file.Descriptor(), static_cast<off_t>(position), SEEK_SET) < 0) Raise(errno, "seek", file.Name());
+}
+
+std::uint64_t FileSize(FileHandle& file) {
+  struct stat info;
+  if (::fstat(file.Descriptor(), &info) != 0) Raise(errno, "size", file.Name());
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::uint64_t FilePosition(FileHandle& file) {
+  const off_t position = ::lseek(file.Descriptor(), 0, SEEK_CUR);
+  if (position < 0) Raise(errno, "seek", file.Name());
+  return static_cast<std::uint64_t>(position);
+}
+
+void TruncateAt(FileHandle& file, std::uint64_t length) {
+  int result;
+  do {
+    result = ::ftruncate(file.Descriptor(), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Raise(errno, "truncate", file.Name());
+}
+
+void ReserveSize(FileHandle& file, std::uint64_t length) {
+  int result;
+  do {
+    result = ::posix_fallocate(file.Descriptor(), 0, static_cast<off_t>(length));
+  } while (result == EINTR);
+  if (result != 0) Raise(result, "write", file.Name());
+}
+
+void CloseFile(FileHandle& file) {
+  const int fd = file.Descriptor();
+  file.Release();
+  if (::close(fd) != 0 && errno != EINTR) Raise(errno, "close", file.Name());
+}
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  const std::string found = FindName(name);
+  struct stat info;
+  if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+int CreateRefusal(const std::string& name) {
+  const std::string found = FindName(name);
+  const std::size_t slash = found.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : found.substr(0, slash));
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  return 0;
+}
+
+std::string FindName(const std::string& name) {
+  if (name.empty() || Exists(name)) return name;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t slash = name.find('/', start);
+    const std::size_t end = slash == std::string::npos ? name.size() : slash;
+    parts.push_back(name.substr(start, end - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  // parts[0] is empty for an absolute name; empty parts keep their slashes.
+  std::string found;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string chosen = part;
+    if (!part.empty() && part != "." && part != ".." && !Exists(found + part)) {
+      if (auto match = MatchInFolder(found, part)) chosen = *match;
+    }
+    found += chosen;
+    if (i + 1 < parts.size()) found += '/';
+  }
+  return found;
+}

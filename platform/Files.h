@@ -1,0 +1,61 @@
+#pragma once
+// The program's only door to the file system. Every operation either does
+// all of its work or throws FileError with the system's error number, its
+// one-word name (open, create, read, write, seek, size, truncate, close) and
+// the file name as the program built it. Names are matched without regard to
+// ASCII case where they do not exist as written (see FindName).
+#include <cstdint>
+#include <span>
+#include <string>
+
+class FileHandle {
+ public:
+  FileHandle(int descriptor, std::string name);
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&&) = delete;
+  FileHandle(const FileHandle&) = delete;
+  // Closes quietly a file still open: that only happens while an error unwinds.
+  ~FileHandle();
+
+  const std::string& Name() const { return FileName; }
+  int Descriptor() const { return Fd; }
+  void Release() { Fd = -1; }
+
+ private:
+  int Fd;
+  std::string FileName;
+};
+
+// The existing file, for reading only.
+FileHandle OpenForReading(const std::string& name);
+// The existing file, for reading and writing, unchanged.
+FileHandle OpenForUpdate(const std::string& name);
+// A new empty file, or an existing one emptied ("create").
+FileHandle CreateFile(const std::string& name);
+
+// Reads exactly into.size() bytes at the current place; fewer is ShortReadCode.
+void ReadBytes(FileHandle& file, std::span<std::uint8_t> into);
+// Writes all bytes at the current place; a write that stores nothing is
+// ShortWriteCode, a full disk its system error.
+void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes);
+void SeekTo(FileHandle& file, std::uint64_t position);
+std::uint64_t FileSize(FileHandle& file);
+std::uint64_t FilePosition(FileHandle& file);
+// Cuts the file so that it ends at length.
+void TruncateAt(FileHandle& file, std::uint64_t length);
+// Makes sure the disk holds room for length bytes, growing the file to that
+// size when it is shorter; a failure is reported as "write".
+void ReserveSize(FileHandle& file, std::uint64_t length);
+void CloseFile(FileHandle& file);
+
+// True for a regular file that can be opened for reading.
+bool FileExists(const std::string& name);
+// True when a file of that name could be created: its folder exists and takes
+// new files. Throws nothing; the caller decides what a refusal means.
+int CreateRefusal(const std::string& name);
+
+// The name under which the file is found: as written when that exists,
+// otherwise each part of the path looked up without regard to ASCII case
+// (among several matches the first in byte order). Parts that match nothing
+// stay as written.
+std::string FindName(const std::string& name);

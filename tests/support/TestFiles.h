@@ -1,0 +1,27 @@
+#pragma once
+// Files for tests: a fresh temporary folder per test, and whole-file reads
+// and writes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return Root; }
+  // Path of name inside the folder.
+  std::string operator/(const std::string& name) const { return Root + "/" + name; }
+
+ private:
+  std::string Root;
+};
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadFileBytes(const std::string& path);
+bool PathExists(const std::string& path);
