@@ -149,6 +149,8 @@ bool FileExists(const std::string& name) {
   return ::close(fd) == 0;
 }
 
+bool NameTaken(const std::string& name) { return !name.empty() && Exists(FindName(name)); }
+
 int CreateRefusal(const std::string& name) {
   const std::string found = FindName(name);
   const std::size_t slash = found.rfind('/');
