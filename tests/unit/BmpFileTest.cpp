@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "bitmap/BmpFile.h"
+#include "platform/Failures.h"
+#include "platform/LittleEndian.h"
+
+namespace {
+
+TEST(MakeBmpHeader, FortyRows) {
+  const BmpHeader header = MakeBmpHeader(40);
+  const BmpHeader expected = {'B', 'M', 0x36, 0x09, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0, 40, 0, 0, 0,
+                              32,  0,   0,    0,    40, 0, 0, 0, 1, 0, 8,    0,    0, 0, 0,  0, 0, 0};
+  EXPECT_EQ(header, expected);
+  EXPECT_EQ(ReadDword(header, BfSizeAt), 2358u);
+}
+
+TEST(MakeBmpPalette, ScalesBySixBitsTimesFour) {
+  const BmpPalette colours = MakeBmpPalette(Xcom1Palette);
+  EXPECT_EQ(std::vector<std::uint8_t>(colours.begin(), colours.begin() + 4), (std::vector<std::uint8_t>{0xFC, 0xFC, 0xFC, 0}));
+  EXPECT_EQ(std::vector<std::uint8_t>(colours.begin() + 4 * 254, colours.begin() + 4 * 255),
+            (std::vector<std::uint8_t>{0x0C, 0x04, 0x04, 0}));
+  // Entry 16 of the first game is 3E 32 00: blue first.
+  EXPECT_EQ(std::vector<std::uint8_t>(colours.begin() + 64, colours.begin() + 68), (std::vector<std::uint8_t>{0, 0xC8, 0xF8, 0}));
+}
+
+struct HeaderCase {
+  const char* name;
+  std::uint8_t b, m;
+  std::uint32_t compression, width;
+  std::uint16_t planes, bits;
+  int error;  // 0: accepted
+};
+
+class CheckBmpHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(CheckBmpHeaderTest, TestsInOrder) {
+  const HeaderCase& c = GetParam();
+  BmpHeader header = MakeBmpHeader(3);
+  header[0] = c.b;
+  header[1] = c.m;
+  PutDword(header, BiCompressionAt, c.compression);
+  PutDword(header, BiWidthAt, c.width);
+  PutWord(header, BiPlanesAt, c.planes);
+  PutWord(header, BiBitCountAt, c.bits);
+  if (c.error == 0) {
+    EXPECT_NO_THROW(CheckBmpHeader(header, "PIC.bmp"));
+    return;
+  }
+  try {
+    CheckBmpHeader(header, "PIC.bmp");
+    FAIL() << "accepted";
+  } catch (const NumberedError& error) {
+    EXPECT_EQ(error.Number, c.error);
+    EXPECT_EQ(error.Text, "PIC.bmp");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckBmpHeaderTest,
+                         ::testing::Values(HeaderCase{"Accepted", 'B', 'M', 0, 32, 1, 8, 0},
+                                           HeaderCase{"LowerCaseSignature", 'b', 'm', 0, 32, 1, 8, 6},
+                                           HeaderCase{"CompressionBeforeWidth", 'B', 'M', 1, 64, 1, 8, 7},
+                                           HeaderCase{"WidthBeforeBits", 'B', 'M', 0, 64, 1, 24, 8},
+                                           HeaderCase{"NegativeWidth", 'B', 'M', 0, 0xFFFFFFE0u, 1, 8, 8},
+                                           HeaderCase{"TwoPlanes", 'B', 'M', 0, 32, 2, 8, 7},
+                                           HeaderCase{"FourBits", 'B', 'M', 0, 32, 1, 4, 7},
+                                           HeaderCase{"CompressionHighBits", 'B', 'M', 0x10000, 32, 1, 8, 7}),
+                         [](const auto& testCase) { return testCase.param.name; });
+
+TEST(FlipRows, ReversesTheRowsInPlace) {
+  for (int rows : {1, 2, 5, 62}) {
+    Canvas canvas;
+    for (std::size_t p = 0; p < CanvasPixels; ++p) canvas.Pixels[p] = static_cast<std::uint8_t>(p / 32);
+    canvas.Rows = static_cast<std::uint8_t>(rows);
+    FlipRows(canvas);
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < 32; ++column)
+        ASSERT_EQ(canvas.Pixels[32 * row + column], rows - 1 - row) << rows << " rows, row " << row;
+    for (std::size_t p = 32 * rows; p < CanvasPixels; ++p) ASSERT_EQ(canvas.Pixels[p], p / 32);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Failures.h"
+#include "platform/Files.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(FindName, ExactSpellingWinsThenFirstInByteOrder) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteFileBytes(folder / "UNITS/XCOM_0.PCK", {1});
+  EXPECT_EQ(FindName(folder / "units/xcom_0.pck"), folder / "UNITS/XCOM_0.PCK");
+  EXPECT_EQ(FindName(folder / "UNITS/XCOM_0.PCK"), folder / "UNITS/XCOM_0.PCK");
+
+  WriteFileBytes(folder / "UNITS/Xcom_0.pck", {2});
+  WriteFileBytes(folder / "UNITS/xcom_0.PCK", {3});
+  EXPECT_EQ(FindName(folder / "UNITS/xcom_0.PCK"), folder / "UNITS/xcom_0.PCK");
+  EXPECT_EQ(FindName(folder / "units/XCOM_0.pck"), folder / "UNITS/XCOM_0.PCK");
+}
+
+TEST(FindName, UnmatchedPartsStayAsWritten) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Sprites");
+  EXPECT_EQ(FindName(folder / "SPRITES/new.bmp"), folder / "Sprites/new.bmp");
+  EXPECT_EQ(FindName(folder / "missing/new.bmp"), folder / "missing/new.bmp");
+  EXPECT_EQ(FindName(""), "");
+}
+
+TEST(CreateFile, EmptiesAnExistingFileOfAnyCase) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRIT001.BMP", Bytes(10, 1));
+  FileHandle file = CreateFile(folder / "SPRIT001.bmp");
+  WriteBytes(file, Bytes{7});
+  CloseFile(file);
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.BMP"), Bytes{7});
+  EXPECT_FALSE(PathExists(folder / "SPRIT001.bmp"));
+}
+
+TEST(FileExists, OnlyReadableRegularFiles) {
+  TempFolder folder;
+  WriteFileBytes(folder / "A.PCK", {1, 2, 3});
+  std::filesystem::create_directory(folder / "DIR.pck");
+  EXPECT_TRUE(FileExists(folder / "a.pck"));
+  EXPECT_FALSE(FileExists(folder / "DIR.pck"));
+  EXPECT_FALSE(FileExists(folder / "B.pck"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_EQ(ReadFileBytes(folder / "A.PCK"), (Bytes{1, 2, 3}));
+}
+
+TEST(Files, FailuresCarryCodeOperationAndName) {
+  TempFolder folder;
+  const std::string name = folder / "NONE.tab";
+  try {
+    OpenForReading(name);
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, 2);
+    EXPECT_EQ(error.Operation, "open");
+    EXPECT_EQ(error.Name, name);
+  }
+
+  WriteFileBytes(folder / "SHORT", {1, 2});
+  FileHandle file = OpenForReading(folder / "SHORT");
+  Bytes three(3);
+  try {
+    ReadBytes(file, three);
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ShortReadCode);
+    EXPECT_EQ(error.Operation, "read");
+  }
+  try {
+    WriteBytes(file, three);
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, 9);  // not open for writing
+    EXPECT_EQ(error.Operation, "write");
+  }
+}
+
+TEST(Files, ReserveGrowsTruncateCuts) {
+  TempFolder folder;
+  WriteFileBytes(folder / "F", {1, 2, 3});
+  FileHandle file = OpenForUpdate(folder / "F");
+  ReserveSize(file, 10);
+  EXPECT_EQ(FileSize(file), 10u);
+  TruncateAt(file, 2);
+  EXPECT_EQ(FileSize(file), 2u);
+  SeekTo(file, 1);
+  EXPECT_EQ(FilePosition(file), 1u);
+  CloseFile(file);
+  EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2}));
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "bitmap/GamePalettes.h"
+
+namespace {
+
+using Colour = std::tuple<int, int, int>;
+
+Colour Entry(const GamePalette& palette, int i) { return {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]}; }
+
+// Every colour that stands at more than one index, with its indexes.
+std::map<Colour, std::vector<int>> SharedColours(const GamePalette& palette) {
+  std::map<Colour, std::vector<int>> byColour;
+  for (int i = 0; i < 256; ++i) byColour[Entry(palette, i)].push_back(i);
+  std::erase_if(byColour, [](const auto& item) { return item.second.size() < 2; });
+  return byColour;
+}
+
+TEST(GamePalettes, Xcom1SharesOnlyTwoColours) {
+  const auto shared = SharedColours(Xcom1Palette);
+  EXPECT_EQ(shared, (std::map<Colour, std::vector<int>>{{{12, 0, 0}, {30, 111}}, {{9, 0, 0}, {31, 46}}}));
+}
+
+TEST(GamePalettes, Xcom2SharesBlackAndOneGreen) {
+  const auto shared = SharedColours(Xcom2Palette);
+  std::vector<int> blacks;
+  for (int i = 0; i <= 15; ++i) blacks.push_back(i);
+  for (int i = 112; i <= 117; ++i) blacks.push_back(i);
+  for (int i = 119; i <= 127; ++i) blacks.push_back(i);
+  for (int i = 144; i <= 159; ++i) blacks.push_back(i);
+  blacks.push_back(255);
+  EXPECT_EQ(shared, (std::map<Colour, std::vector<int>>{{{0, 0, 0}, blacks}, {{0, 9, 4}, {95, 118}}}));
+  std::set<Colour> distinct;
+  for (int i = 0; i < 256; ++i) distinct.insert(Entry(Xcom2Palette, i));
+  EXPECT_EQ(distinct.size(), 208u);
+}
+
+TEST(GamePalettes, EntriesWithAFixedRole) {
+  EXPECT_EQ(Entry(Xcom1Palette, 254), (Colour{1, 1, 3}));
+  EXPECT_EQ(Entry(Xcom1Palette, 255), (Colour{0, 0, 1}));
+  EXPECT_EQ(Entry(Xcom2Palette, 254), (Colour{0, 4, 8}));
+  EXPECT_EQ(Entry(Xcom2Palette, 255), (Colour{0, 0, 0}));
+  EXPECT_EQ(Entry(Xcom1Palette, 0), (Colour{63, 63, 63}));
+  EXPECT_EQ(Entry(Xcom1Palette, 123), (Colour{3, 5, 0}));
+  EXPECT_EQ(Entry(Xcom2Palette, 118), (Colour{0, 9, 4}));
+  EXPECT_EQ(Entry(Xcom2Palette, 16), (Colour{63, 62, 4}));
+  EXPECT_EQ(Entry(Xcom2Palette, 240), (Colour{0, 63, 63}));
+}
+
+TEST(GamePalettes, ValuesAreSixBitAndTheChoiceSelects) {
+  for (auto value : Xcom1Palette) EXPECT_LE(value, 63);
+  for (auto value : Xcom2Palette) EXPECT_LE(value, 63);
+  EXPECT_EQ(&SelectedPalette(0), &Xcom1Palette);
+  EXPECT_EQ(&SelectedPalette(1), &Xcom2Palette);
+  EXPECT_EQ(&SelectedPalette(7), &Xcom2Palette);
+}
+
+}  // namespace
