@@ -25,8 +25,8 @@ struct RunOptions {
   // that user in: see ShareWithNobody.
   bool AsNobody = false;
   // Changes to the environment the program inherits from the test.
-  std::vector<std::pair<std::string, std::string>> SetEnvironment;
-  std::vector<std::string> UnsetEnvironment;
+  std::vector<std::pair<std::string, std::string>> SetEnvironment = {};
+  std::vector<std::string> UnsetEnvironment = {};
   // A run still going after this long is killed (its Status is then -SIGKILL).
   int TimeoutSeconds = 60;
 };
