@@ -32,9 +32,10 @@ void ExportPicture(const std::string& baseName, const PictureIndex& index, const
 
   const BmpHeader header = MakeBmpHeader(canvas.Rows);
   const BmpPalette colours = MakeBmpPalette(palette);
+  std::vector<std::uint8_t> file(header.begin(), header.end());
+  file.insert(file.end(), colours.begin(), colours.end());
+  file.insert(file.end(), canvas.Pixels.begin(), canvas.Pixels.begin() + std::size_t{PictureWidth} * canvas.Rows);
   FileHandle bmp = CreateFile(fileName);
-  WriteBytes(bmp, header);
-  WriteBytes(bmp, colours);
-  WriteBytes(bmp, std::span<const std::uint8_t>(canvas.Pixels.data(), std::size_t{PictureWidth} * canvas.Rows));
+  WriteBytes(bmp, file);
   CloseFile(bmp);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,29 +21,84 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of folder that matches part without regard to case, if any.
-std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& part) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
+// Folder listings by lower-case name, read once per folder and kept while the
+// folder's modification time stays the same, so that creating many files in
+// one folder (the export of a whole set) does not read the folder each time.
+struct FolderListing {
+  timespec Modified{};
+  std::map<std::string, std::string> ByLowerName;  // the first name in byte order
+};
+
+std::map<std::string, FolderListing>& Listings() {
+  static std::map<std::string, FolderListing> listings;
+  return listings;
+}
+
+std::string Lower(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
+}
+
+std::optional<timespec> ModifiedTime(const std::string& folder) {
+  struct stat info;
+  if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+  return info.st_mtim;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+const FolderListing* ListFolder(const std::string& folder) {
+  const std::string path = folder.empty() ? "." : folder;
+  const std::optional<timespec> modified = ModifiedTime(path);
+  if (!modified) return nullptr;
+  auto cached = Listings().find(path);
+  if (cached != Listings().end() && SameTime(cached->second.Modified, *modified)) return &cached->second;
+
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return nullptr;
+  FolderListing listing;
+  listing.Modified = *modified;
   while (const dirent* entry = ::readdir(dir)) {
-    std::string entryName = entry->d_name;
-    if (SameIgnoringCase(entryName, part) && (!best || entryName < *best)) best = entryName;
+    const std::string entryName = entry->d_name;
+    auto [slot, added] = listing.ByLowerName.try_emplace(Lower(entryName), entryName);
+    if (!added && entryName < slot->second) slot->second = entryName;
   }
   ::closedir(dir);
-  return best;
+  return &(Listings()[path] = std::move(listing));
+}
+
+// The entry of folder that matches part without regard to case, if any.
+std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& part) {
+  const FolderListing* listing = ListFolder(folder);
+  if (listing == nullptr) return std::nullopt;
+  const auto match = listing->ByLowerName.find(Lower(part));
+  if (match == listing->ByLowerName.end()) return std::nullopt;
+  return match->second;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Keeps a listing read before the program created path up to date.
+void NoteCreated(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  auto cached = Listings().find(folder);
+  if (cached == Listings().end()) return;
+  const std::optional<timespec> modified = ModifiedTime(folder);
+  if (!modified) return;
+  const std::string entryName = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  auto [slot, added] = cached->second.ByLowerName.try_emplace(Lower(entryName), entryName);
+  if (!added && entryName < slot->second) slot->second = entryName;
+  cached->second.Modified = *modified;
 }
 
 FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
@@ -52,6 +108,7 @@ FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
     fd = ::open(found.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) Raise(errno, operation, name);
+  if ((flags & O_CREAT) != 0) NoteCreated(found);
   return FileHandle(fd, name);
 }
 
@@ -150,10 +207,7 @@ bool FileExists(const std::string& name) {
 }
 
 int CreateRefusal(const std::string& name) {
-  const std::string found = FindName(name);
-  const std::size_t slash = found.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : found.substr(0, slash));
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  if (::access(FolderOf(FindName(name)).c_str(), W_OK | X_OK) != 0) return errno;
   return 0;
 }
 
