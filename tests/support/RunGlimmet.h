@@ -1,5 +1,6 @@
 #pragma once
-// Running the built program as a user would, and the sprite sets to run it on.
+// Running the built program as a user would (the sprite sets to run it on
+// are in support/SpriteSets.h).
 //
 //   TempFolder folder;
 //   WriteSpriteSet(folder / "SPRITES", {SolidPicture(1, 5), SolidPicture(2, 6)});
@@ -10,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/TestFiles.h"
+#include "support/SpriteSets.h"
 
 // What one run left behind on its way out.
 struct GlimmetRun {
@@ -40,26 +41,3 @@ GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>&
 // files in it when writable. Files in it stay owned by root, so that user can
 // read those with mode 0644 but not change them.
 void ShareWithNobody(const std::string& folder, bool writable);
-
-// A sprite set: the picture codes one after the other, and a TAB file listing
-// where each starts.
-struct SpriteSet {
-  Bytes Pck;
-  Bytes Tab;
-};
-
-struct SpriteSetFiles {
-  std::string PckExtension = ".pck";
-  std::string TabExtension = ".tab";
-  // 2 or 4 bytes per TAB entry; 0 writes no TAB file.
-  int TabEntryBytes = 2;
-};
-
-SpriteSet MakeSpriteSet(const std::vector<Bytes>& codes, int tabEntryBytes = 2);
-
-// Writes basePath + the extensions and returns the bytes written.
-SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& codes,
-                         const SpriteSetFiles& files = {});
-
-// The code of a picture of rows whole rows of one colour (0 to 253).
-Bytes SolidPicture(int rows, std::uint8_t colour);
