@@ -38,7 +38,7 @@ std::string ErrorMessage(int number, std::string_view text) {
     case 9: return "BMP-Height should be 1 to 62 pixels";
     case 10: return JoinText("Picture ", text, " is damaged");
     case 11: return "PCK-File too big for TAB-File";
-    default: return JoinText(text, "");
+    default: return LeftPart(text, MaxTextLength);
   }
 }
 
