@@ -17,7 +17,9 @@
 struct GlimmetRun {
   std::string Stdout;  // exact bytes
   std::string Stderr;  // empty unless something went badly wrong (a sanitizer report, say)
-  int Status = 0;      // the exit status, or minus the signal that ended the program
+  // The exit status, or minus the signal that ended the program; 126 when
+  // the folder could not be entered, 127 when the program could not be started.
+  int Status = 0;
 };
 
 struct RunOptions {
