@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Sets the machine up, then builds and tests GLIMMET twice: a normal build in
+# build/ and one with AddressSanitizer and UBSan in build-asan/. The window
+# tests get a virtual display when there is no real one. Exits non-zero when
+# any build or test fails.
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash tools/setup.sh || { echo "check: setup failed" >&2; exit 1; }
+
+jobs=$(nproc)
+xvfb_pid=""
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+}
+trap stop_xvfb EXIT
+
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  # Wait until the display takes connections; a server already running on :99
+  # (whose Xvfb then gives up at once) serves as well.
+  for _ in $(seq 100); do
+    [ -S /tmp/.X11-unix/X99 ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=""; break; }
+    sleep 0.1
+  done
+  if [ -S /tmp/.X11-unix/X99 ]; then
+    export DISPLAY=:99
+  else
+    echo "check: no virtual display could be started; window tests will have no screen" >&2
+  fi
+fi
+
+failed=()
+build_and_test() {
+  local dir=$1
+  shift
+  echo "=== $dir ==="
+  cmake -S . -B "$dir" -G Ninja "$@" || { failed+=("$dir: configure"); return; }
+  ninja -C "$dir" -j "$jobs" || { failed+=("$dir: build"); return; }
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") || failed+=("$dir: tests")
+}
+
+build_and_test build
+build_and_test build-asan -DGLIMMET_SANITIZE=ON
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'check: FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "check: all builds and tests passed"
