@@ -208,6 +208,7 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
     at += line.size();
     written.insert(name);
     ExpectSoundBmp(folder / name, palette, where + ": " + name);
+    if (testing::Test::HasFailure()) return;
   }
   const std::string rest = run.Out.substr(at);
 
@@ -217,9 +218,10 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
     ++outcomes.Whole;
   } else {
     // The run ended early: the last line is its error, and its status the
-    // error's number or code.
+    // error's number or code. A runtime error completes the progress line it
+    // interrupted; a numbered error stands on its own line after the usage text.
     static const std::regex Numbered(R"((?:^|\n)Error ([0-9]+): [^\r\n]*\r\n$)");
-    static const std::regex Runtime(R"((?:^|\n)Runtime error ([0-9]{3}) at [^\r\n]+\.\r\n$)");
+    static const std::regex Runtime(R"(Runtime error ([0-9]{3}) at [^\r\n]+\.\r\n$)");
     std::smatch match;
     if (std::regex_search(rest, match, Numbered)) {
       const int number = std::stoi(match[1]);
@@ -259,7 +261,8 @@ TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
   ASSERT_FALSE(pairs.empty()) << "no PCK/TAB pairs under " << GLIMMET_CORPUS_DIR;
   Outcomes outcomes;
   int runs = 0;
-  for (std::size_t i = static_cast<std::size_t>(shard); i < pairs.size(); i += Shards, ++runs)
+  // A fault shared by many sets is reported once: the shard stops at the first set that fails.
+  for (std::size_t i = static_cast<std::size_t>(shard); i < pairs.size() && !HasFailure(); i += Shards, ++runs)
     CheckExtractAll(pairs[i], option, outcomes);
   std::ostringstream summary;
   summary << runs << " sets: " << outcomes.Whole << " written whole";
