@@ -18,21 +18,39 @@ stop_xvfb() {
 }
 trap stop_xvfb EXIT
 
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+# Starts Xvfb on display :99, or on a free display that Xvfb picks when :99
+# is taken (another check running beside this one), and waits until it
+# takes connections.
+start_xvfb() {
+  local number_file
+  number_file=$(mktemp)
+  if [ -e /tmp/.X11-unix/X99 ] || [ -e /tmp/.X99-lock ]; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" </dev/null >/dev/null 2>&1 &
+  else
+    echo 99 >"$number_file"
+    Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  fi
   xvfb_pid=$!
-  # Wait until the display takes connections; a server already running on :99
-  # (whose Xvfb then gives up at once) serves as well.
+  local number=""
   for _ in $(seq 100); do
-    [ -S /tmp/.X11-unix/X99 ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { xvfb_pid=""; break; }
+    number=$(head -n 1 "$number_file")
+    [ -n "$number" ] && [ -S "/tmp/.X11-unix/X$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if [ -S /tmp/.X11-unix/X99 ]; then
-    export DISPLAY=:99
+  rm -f "$number_file"
+  if [ -n "$number" ] && [ -S "/tmp/.X11-unix/X$number" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$number"
+    echo "check: virtual display $DISPLAY"
   else
+    stop_xvfb
+    xvfb_pid=""
     echo "check: no virtual display could be started; window tests will have no screen" >&2
   fi
+}
+
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  start_xvfb
 fi
 
 failed=()

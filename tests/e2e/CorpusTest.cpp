@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -156,6 +155,27 @@ void ExpectSoundBmp(const std::string& path, const GamePalette& palette, const s
   EXPECT_EQ(std::count(file.begin() + 1078, file.end(), 255), 0) << where << ": pixel of index 255";
 }
 
+// The last line of text without its line end; empty unless text ends with one.
+std::string LastLine(const std::string& text) {
+  if (!text.ends_with("\r\n")) return "";
+  const std::string body = text.substr(0, text.size() - 2);
+  const std::size_t newline = body.rfind('\n');
+  return newline == std::string::npos ? body : body.substr(newline + 1);
+}
+
+// The number of one to three decimal digits between prefix and suffix at
+// text[at], or -1 when the text does not read so there.
+int NumberAfter(const std::string& text, std::size_t at, const std::string& prefix, const std::string& suffix) {
+  if (text.compare(at, prefix.size(), prefix) != 0) return -1;
+  const std::size_t digits = at + prefix.size();
+  std::size_t i = digits;
+  int value = 0;
+  while (i < text.size() && i - digits < 3 && std::isdigit(static_cast<unsigned char>(text[i])))
+    value = value * 10 + (text[i++] - '0');
+  if (i == digits || text.compare(i, suffix.size(), suffix) != 0) return -1;
+  return value;
+}
+
 struct FileStamp {
   std::uintmax_t Size;
   fs::file_time_type Time;
@@ -218,19 +238,20 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
     ++outcomes.Whole;
   } else {
     // The run ended early: the last line is its error, and its status the
-    // error's number or code. A runtime error completes the progress line it
-    // interrupted; a numbered error stands on its own line after the usage text.
-    static const std::regex Numbered(R"((?:^|\n)Error ([0-9]+): [^\r\n]*\r\n$)");
-    static const std::regex Runtime(R"(Runtime error ([0-9]{3}) at [^\r\n]+\.\r\n$)");
-    std::smatch match;
-    if (std::regex_search(rest, match, Numbered)) {
-      const int number = std::stoi(match[1]);
+    // error's number or code. A numbered error stands on its own line after
+    // the usage text; a runtime error completes the progress line it interrupted.
+    const std::string line = LastLine(rest);
+    const std::size_t runtime = line.find("Runtime error ");
+    const int number = NumberAfter(line, 0, "Error ", ": ");
+    const int code = runtime == std::string::npos ? -1 : NumberAfter(line, runtime, "Runtime error ", " at ");
+    if (number >= 0) {
       EXPECT_TRUE(number >= 1 && number <= 11) << where << ": " << rest;
       EXPECT_EQ(run.Status, number) << where << ": " << rest;
-      ++outcomes.Errors["Error " + match[1].str()];
-    } else if (std::regex_search(rest, match, Runtime)) {
-      EXPECT_EQ(run.Status, std::stoi(match[1])) << where << ": " << rest;
-      ++outcomes.Errors["Runtime error " + match[1].str()];
+      ++outcomes.Errors["Error " + std::to_string(number)];
+    } else if (code >= 0 && line.size() - runtime > 21 && line.compare(runtime + 17, 4, " at ") == 0 &&
+               line.ends_with(".")) {
+      EXPECT_EQ(run.Status, code) << where << ": " << rest;
+      ++outcomes.Errors[line.substr(runtime, 17)];
     } else {
       ADD_FAILURE() << where << ": status " << run.Status << " without an error line:\n" << rest;
     }
