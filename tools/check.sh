@@ -60,14 +60,24 @@ build_and_test() {
   echo "=== $dir ==="
   cmake -S . -B "$dir" -G Ninja "$@" || { failed+=("$dir: configure"); return; }
   ninja -C "$dir" -j "$jobs" || { failed+=("$dir: build"); return; }
-  (cd "$dir" && ctest --output-on-failure -j "$jobs") || failed+=("$dir: tests")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$dir/ctest.log" || failed+=("$dir: tests")
+  # ctest's summary: "100% tests passed, 0 tests failed out of 104"
+  local summary
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.log" | tail -n 1)
+  if [ -n "$summary" ]; then
+    local failures=${summary#*passed, }
+    failures=${failures%% *}
+    local total=${summary##* }
+    passed_tests=$((passed_tests + total - failures))
+    failed_tests=$((failed_tests + failures))
+  fi
 }
+passed_tests=0
+failed_tests=0
 
 build_and_test build
 build_and_test build-asan -DGLIMMET_SANITIZE=ON
 
-if [ ${#failed[@]} -gt 0 ]; then
-  printf 'check: FAILED: %s\n' "${failed[@]}"
-  exit 1
-fi
-echo "check: all builds and tests passed"
+[ ${#failed[@]} -eq 0 ] || printf 'check: FAILED: %s\n' "${failed[@]}"
+echo "check: $passed_tests passed, $failed_tests failed"
+[ ${#failed[@]} -eq 0 ]
