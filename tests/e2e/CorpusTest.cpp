@@ -14,59 +14,15 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "bitmap/GamePalettes.h"
 #include "platform/LittleEndian.h"
+#include "support/ProgramTexts.h"
+#include "support/RunGlimmet.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-  int Status = -1;  // exit status, or 128 + signal number
-  std::string Out;
-  std::string Err;
-};
-
-std::string ReadText(const std::string& path) {
-  const Bytes bytes = ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// Runs the built program in folder with no standard input.
-RunResult RunIn(const std::string& folder, const std::vector<std::string>& parameters) {
-  TempFolder capture;
-  const std::string outPath = capture / "out";
-  const std::string errPath = capture / "err";
-  std::vector<std::string> words = {GLIMMET_BINARY};
-  words.insert(words.end(), parameters.begin(), parameters.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-        ::chdir(folder.c_str()) != 0)
-      ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.Out = ReadText(outPath);
-  result.Err = ReadText(errPath);
-  return result;
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -203,37 +159,35 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
   if (!option.empty()) parameters.push_back(option);
   parameters.push_back("x");
   parameters.push_back(pckName);
-  const RunResult run = RunIn(folder.Path(), parameters);
+  const GlimmetRun run = RunGlimmet(folder.Path(), parameters);
   const std::string where = option + " x " + pair.Pck.string();
 
   EXPECT_EQ(Stamp(pair.Pck), pckBefore) << where << ": the PCK file changed";
   EXPECT_EQ(Stamp(pair.Tab), tabBefore) << where << ": the TAB file changed";
-  EXPECT_EQ(run.Err, "") << where << ": standard error";
-  ASSERT_TRUE(run.Status >= 0 && (run.Status < 128 || run.Status == 255))
-      << where << ": crashed with status " << run.Status << "\n" << run.Out;
-
-  const std::string banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
-  ASSERT_EQ(run.Out.substr(0, banner.size()), banner) << where;
+  EXPECT_EQ(run.Stderr, "") << where << ": standard error";
+  ASSERT_GE(run.Status, 0) << where << ": ended by signal " << -run.Status << "\n" << run.Stdout;
+  ASSERT_TRUE(run.Status != 126 && run.Status != 127) << where << ": did not start";
+  ASSERT_EQ(run.Stdout.substr(0, BannerText.size()), BannerText) << where;
   const std::string baseName = pckName.substr(0, pckName.find('.'));
   const std::uint32_t count = PictureCount(ReadFileBytes(pair.Tab), fs::file_size(pair.Pck));
   const GamePalette& palette = option == "-2" ? Xcom2Palette : Xcom1Palette;
 
   // The "Done." lines, in order from picture 1, each with its sound BMP file.
-  std::size_t at = banner.size();
+  std::size_t at = BannerText.size();
   std::set<std::string> written;
   for (std::uint32_t n = 1; n <= count; ++n) {
     const std::string name = ExtractName(baseName, n);
     const std::string line = "Writing " + name + " ... Done.\r\n";
-    if (run.Out.compare(at, line.size(), line) != 0) break;
+    if (run.Stdout.compare(at, line.size(), line) != 0) break;
     at += line.size();
     written.insert(name);
     ExpectSoundBmp(folder / name, palette, where + ": " + name);
     if (testing::Test::HasFailure()) return;
   }
-  const std::string rest = run.Out.substr(at);
+  const std::string rest = run.Stdout.substr(at);
 
   if (run.Status == 0) {
-    EXPECT_EQ(written.size(), count) << where << ": ended with status 0 after\n" << run.Out;
+    EXPECT_EQ(written.size(), count) << where << ": ended with status 0 after\n" << run.Stdout;
     EXPECT_EQ(rest, "") << where;
     ++outcomes.Whole;
   } else {
