@@ -81,6 +81,7 @@ void ReplacePicture(const std::string& baseName, std::uint64_t pckSize, PictureI
   // Ranges that run forwards keep every shifted offset above the start.
   for (std::uint32_t k = number + 1; k <= index.Count; ++k) CheckEntryFits(index, index.Offsets[k] + shift);
   CheckWritable(pckName, tabName, index);
+  ReserveIndexSpace(baseName, index);
 
   // The PCK file changes first and the TAB file last: a full disk stops the
   // insert before it moves a byte, and the TAB file is rewritten only once

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "archive/PictureCode.h"
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBytes.h"
 #include "support/CaseName.h"
@@ -103,6 +105,38 @@ TEST(FullDisk, LongerPictureLeavesBothFilesAsTheyWere) {
   EXPECT_LT(pck.size(), set.Pck.size() + 130);
   EXPECT_TRUE(std::equal(set.Pck.begin(), set.Pck.end(), pck.begin()));
   EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), set.Tab);
+}
+
+// A 2-byte TAB file whose second entry is 0 reads as 4-byte entries and is
+// written back twice as long. Here that crosses a page of the disk: the room
+// must be taken before the PCK file changes, or the rewrite would stop
+// half-way and lose the pictures listed after that point.
+TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempFolder folder;
+  SmallDisk disk(folder / "disk", 16 * Page);
+  if (!disk.Mounted) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.Failure;
+  Bytes pck, tab = {0, 0, 0, 0};
+  for (int k = 0; k < 2046; ++k) {
+    if (k > 0) tab.insert(tab.end(), {static_cast<std::uint8_t>(pck.size()), static_cast<std::uint8_t>(pck.size() >> 8)});
+    pck.insert(pck.end(), {0, 255});
+  }
+  WriteFileBytes(disk.Path + "/SET.pck", pck);
+  WriteFileBytes(disk.Path + "/SET.tab", tab);
+  // One transparent row codes as 1, 255: as long as the old code, so the PCK
+  // file needs no room of its own.
+  WriteFileBytes(disk.Path + "/PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, TransparentIndex));
+  FillDisk(disk.Path + "/FILL");
+
+  const GlimmetRun run = RunGlimmet(disk.Path, {"r", "SET", "1", "PIC.bmp"});
+  EXPECT_EQ(run.Stdout, RuntimeError(28, "write SET.tab"));
+  EXPECT_EQ(run.Status, 28);
+  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), pck);
+  // At most zero bytes after the entries, which a read drops.
+  const Bytes after = ReadFileBytes(disk.Path + "/SET.tab");
+  ASSERT_GE(after.size(), tab.size());
+  EXPECT_TRUE(std::equal(tab.begin(), tab.end(), after.begin()));
+  EXPECT_TRUE(std::all_of(after.begin() + static_cast<std::ptrdiff_t>(tab.size()), after.end(), [](auto b) { return b == 0; }));
 }
 
 TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {
