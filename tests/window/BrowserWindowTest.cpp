@@ -91,7 +91,7 @@ struct Image {
 
 // The window's content, as import sees it on the display.
 std::optional<Image> Screenshot(const std::string& window, const std::string& path) {
-  if (std::system(("import -window " + window + " ppm:" + path + " 2>/dev/null").c_str()) != 0) return std::nullopt;
+  if (std::system(("import -window " + window + " -depth 8 ppm:" + path + " 2>/dev/null").c_str()) != 0) return std::nullopt;
   const Bytes bytes = ReadFileBytes(path);
   const std::string text(bytes.begin(), bytes.end());
   std::istringstream header(text);
