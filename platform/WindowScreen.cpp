@@ -121,7 +121,7 @@ class WindowScreen final : public PcScreen {
     const int scale = StartScale();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Window = SDL_CreateWindow("GLIMMET", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
-                              AspectHeight * scale, SDL_WINDOW_RESIZABLE);
+                              AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (Window == nullptr) throw NoScreen{SDL_GetError()};
     Renderer = SDL_CreateRenderer(Window, -1, 0);
     if (Renderer == nullptr) throw NoScreen{SDL_GetError()};
@@ -129,6 +129,8 @@ class WindowScreen final : public PcScreen {
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                 ScreenHeight);
     if (Texture == nullptr) throw NoScreen{SDL_GetError()};
+    // Shown only now: the renderer may have replaced the window it was given.
+    SDL_ShowWindow(Window);
     SDL_StopTextInput();
     WakeEvent = SDL_RegisterEvents(1);
   }

@@ -169,7 +169,7 @@ std::string AwaitPage(const std::string& window, const Colours& page, const std:
 std::string FindWindow(const ChildProcess& child) {
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < until) {
-    std::istringstream ids(CommandOutput("xdotool search --all --pid " + std::to_string(child.Pid()) +
+    std::istringstream ids(CommandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(child.Pid()) +
                                          " --name '^GLIMMET$' 2>/dev/null"));
     std::string id;
     if (ids >> id) return id;
