@@ -182,6 +182,12 @@ void Xdotool(const std::string& arguments) {
   ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << "xdotool " << arguments;
 }
 
+// A key that ends the program: its window is gone before xdotool sends the
+// key's release, which xdotool then reports as a failure.
+void PressFinalKey(const std::string& window, const std::string& key) {
+  [[maybe_unused]] const int ignored = std::system(("xdotool key --window " + window + " " + key + " 2>/dev/null").c_str());
+}
+
 class BrowserWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -239,7 +245,7 @@ TEST_F(BrowserWindow, ShowsEachPageAndEachKeyTurnsOneUntilTheProgramEnds) {
   Xdotool("windowsize " + window + " 500 500");
   EXPECT_EQ(AwaitPage(window, Set.Pages[1], Set.Folder.Path()), "") << "page 2 at 500 x 500";
 
-  Xdotool("key --window " + window + " Escape");
+  PressFinalKey(window, "Escape");
   EXPECT_EQ(child->Wait(5s), 0) << "the key after the last page ends the program";
   EXPECT_EQ(child->Output().find("No screen"), std::string::npos);
 }
@@ -248,7 +254,7 @@ TEST_F(BrowserWindow, CtrlCInTheWindowEndsWithCaretCAndStatus255) {
   std::unique_ptr<ChildProcess> child;
   const std::string window = StartAndShowFirstPage(child);
   ASSERT_FALSE(window.empty());
-  Xdotool("key --window " + window + " ctrl+c");
+  PressFinalKey(window, "ctrl+c");
   EXPECT_EQ(child->Wait(5s), 255);
   const std::string output = child->Output();
   EXPECT_TRUE(output.ends_with("^C\r\n")) << output;
