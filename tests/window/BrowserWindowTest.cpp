@@ -75,7 +75,15 @@ struct Fixture {
     }
   }
 
-  ChildSetup Setup() const { return {{"v", "SPRITES"}, Folder.Path(), {}, {}}; }
+  // A sanitizer build of the program keeps its memory checks but not the
+  // leak report at exit: without a session bus libdbus loses a block when the
+  // window library starts, and the X libraries that SDL unloads at its end
+  // leave blocks behind. The program's own leaks are the unit tests' concern.
+  ChildSetup Setup() const {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    return {{"v", "SPRITES"}, Folder.Path(), {}, {{"ASAN_OPTIONS", options}}};
+  }
 };
 
 struct Image {
