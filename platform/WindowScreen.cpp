@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,23 +34,32 @@ constexpr int AspectHeight = 240;
 constexpr int WantedScale = 3;  // window pixels per screen pixel across
 
 // Drivers that draw where nobody sees it; SDL falls back to them when there
-// is no display. They are used only when the user names them.
+// is no display. With one of them the browser would wait for keys that
+// cannot come, so they count as no screen even when the user names them.
 bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
 void StartVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoScreen{SDL_GetError()};
-    return;
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    for (int d = 0; d < SDL_GetNumVideoDrivers(); ++d) {
+      const char* driver = SDL_GetVideoDriver(d);
+      if (driver == nullptr || ShowsNothing(driver)) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+    }
+    SDL_Quit();
+    throw NoScreen{"no display to open a window on"};
   }
-  for (int d = 0; d < SDL_GetNumVideoDrivers(); ++d) {
-    const char* driver = SDL_GetVideoDriver(d);
-    if (driver == nullptr || ShowsNothing(driver)) continue;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string reason = SDL_GetError();
+    SDL_Quit();
+    throw NoScreen{reason};
   }
-  SDL_Quit();
-  throw NoScreen{"no display to open a window on"};
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (ShowsNothing(driver)) {
+    SDL_Quit();
+    throw NoScreen{"the video driver " + driver + " shows no window"};
+  }
 }
 
 // The largest scale up to WantedScale at which the 4:3 picture fits the display.

@@ -15,14 +15,15 @@
 
 #include "support/TestFiles.h"
 
-ChildProcess::ChildProcess(const std::string& program, const ChildSetup& setup)
-    : OutputFile(setup.Folder + "/.stdout") {
+ChildProcess::ChildProcess(const std::string& program, const ChildSetup& setup) {
+  std::string pattern = "/tmp/glimmet-stdout-XXXXXX";
+  const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (out < 0) throw std::runtime_error("mkstemp failed");
+  OutputFile = pattern;
   Id = ::fork();
   if (Id < 0) throw std::runtime_error("fork failed");
   if (Id == 0) {
-    if (::chdir(setup.Folder.c_str()) != 0) ::_exit(126);
-    const int out = ::open(OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(126);
+    if (::chdir(setup.Folder.c_str()) != 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(126);
     for (const std::string& name : setup.Unset) ::unsetenv(name.c_str());
     for (const auto& [name, value] : setup.Set) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -31,6 +32,7 @@ ChildProcess::ChildProcess(const std::string& program, const ChildSetup& setup)
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  ::close(out);
 }
 
 ChildProcess::~ChildProcess() {
@@ -38,6 +40,7 @@ ChildProcess::~ChildProcess() {
     ::kill(Id, SIGKILL);
     ::waitpid(Id, nullptr, 0);
   }
+  ::unlink(OutputFile.c_str());
 }
 
 void ChildProcess::Signal(int signal) const { ::kill(Id, signal); }

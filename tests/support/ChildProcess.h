@@ -16,7 +16,7 @@ struct ChildSetup {
 
 class ChildProcess {
  public:
-  // Starts program with standard output going to a file in setup.Folder.
+  // Starts program in setup.Folder, its standard output going to a file of its own.
   ChildProcess(const std::string& program, const ChildSetup& setup);
   // Kills the child if it still runs.
   ~ChildProcess();
