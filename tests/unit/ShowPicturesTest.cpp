@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,27 @@ TEST(ShowPictures, DamagedAndOversizedCodesAreDrawnWithinTheirBytesAndTheScreen)
   EXPECT_EQ(at(200, 74), 11);
   EXPECT_EQ(at(0, 199), 13);
   for (int y = 0; y < 5; ++y) EXPECT_EQ(at(0, y), BackgroundIndex) << "nothing of picture 17 wraps to the top";
+}
+
+TEST(ShowPictures, RandomCodesDrawWhatTheirBytesSayAndNothingElse) {
+  std::mt19937 random(20261222);
+  std::vector<PictureCode> codes;
+  for (int k = 0; k < 60; ++k) {
+    PictureCode code(1 + random() % 300);
+    // Mostly pixels and skips, few end markers, so that walks run far.
+    for (auto& byte : code) byte = static_cast<std::uint8_t>(random() % 8 == 0 ? 254 + random() % 2 : random() % 256);
+    code[0] = static_cast<std::uint8_t>(random() % 70);
+    codes.push_back(std::move(code));
+  }
+  SpriteSet set(codes);
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  ASSERT_EQ(screen.Seen.size(), 3u);
+  for (std::size_t page = 0; page < 3; ++page) {
+    const Video expected = ExpectedPage(codes, page);
+    EXPECT_EQ(screen.Seen[page], expected) << "page " << page << ": " << FirstDifference(screen.Seen[page], expected);
+  }
 }
 
 TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScreen) {
