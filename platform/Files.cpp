@@ -206,6 +206,8 @@ bool FileExists(const std::string& name) {
   return ::close(fd) == 0;
 }
 
+bool NameTaken(const std::string& name) { return !name.empty() && Exists(FindName(name)); }
+
 int CreateRefusal(const std::string& name) {
   if (::access(FolderOf(FindName(name)).c_str(), W_OK | X_OK) != 0) return errno;
   return 0;

@@ -50,8 +50,11 @@ void CloseFile(FileHandle& file);
 
 // True for a regular file that can be opened for reading.
 bool FileExists(const std::string& name);
-// True when a file of that name could be created: its folder exists and takes
-// new files. Throws nothing; the caller decides what a refusal means.
+// True when anything (a file, a folder, a link) stands under the name.
+bool NameTaken(const std::string& name);
+// 0 when a file of that name could be created (its folder exists and takes
+// new files), else the system's error number. Throws nothing; the caller
+// decides what a refusal means.
 int CreateRefusal(const std::string& name);
 
 // The name under which the file is found: as written when that exists,

@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "support/ChildProcess.h"
-#include "support/TestFiles.h"
+#include "support/ProgramTexts.h"
+#include "support/RunGlimmet.h"
+#include "support/SpriteSets.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// Where no window can be shown, `v` says so on one line, ends with status 12
-// and leaves the files as they were. The drivers that draw where nobody
-// sees it count as no screen, also when they are asked for.
+// Where no window can be shown, `v` says so on one line after the banner,
+// ends with status 12 and leaves the files as they were. The drivers that
+// draw where nobody sees it count as no screen, also when they are asked for.
 TEST(BrowserWithoutScreen, OneLineAndStatus12) {
   struct Case {
     const char* Name;
@@ -28,17 +27,15 @@ TEST(BrowserWithoutScreen, OneLineAndStatus12) {
   };
   for (const Case& c : cases) {
     TempFolder folder;
-    const Bytes pck{0, 5, 5, 255};
-    const Bytes tab{0, 0};
-    WriteFileBytes(folder / "SPRITES.PCK", pck);
-    WriteFileBytes(folder / "SPRITES.TAB", tab);
-    ChildProcess child(GLIMMET_BINARY, {{"v", "SPRITES"}, folder.Path(),
-                                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, c.Set});
-    EXPECT_EQ(child.Wait(20s), 12) << c.Name;
-    const std::string output = child.Output();
-    EXPECT_TRUE(output.ends_with("\r\n" + c.Line)) << c.Name << ": " << output;
-    EXPECT_EQ(ReadFileBytes(folder / "SPRITES.PCK"), pck) << c.Name;
-    EXPECT_EQ(ReadFileBytes(folder / "SPRITES.TAB"), tab) << c.Name;
+    const SpriteSet set = WriteSpriteSet(folder / "SPRITES", {SolidPicture(2, 5)});
+    const GlimmetRun run = RunGlimmet(folder.Path(), {"v", "SPRITES"},
+                                      {.SetEnvironment = c.Set,
+                                       .UnsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                       .TimeoutSeconds = 20});
+    EXPECT_EQ(run.Stdout, BannerText + c.Line) << c.Name;
+    EXPECT_EQ(run.Status, 12) << c.Name;
+    EXPECT_EQ(ReadFileBytes(folder / "SPRITES.pck"), set.Pck) << c.Name;
+    EXPECT_EQ(ReadFileBytes(folder / "SPRITES.tab"), set.Tab) << c.Name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()), 2)
         << c.Name << ": no file was added";
   }

@@ -25,3 +25,6 @@ class TempFolder {
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
 bool PathExists(const std::string& path);
+
+// The regular files under folder, as paths relative to it, sorted.
+std::vector<std::string> ListFiles(const std::string& folder);

@@ -50,6 +50,18 @@ TEST(FileExists, OnlyReadableRegularFiles) {
   EXPECT_EQ(ReadFileBytes(folder / "A.PCK"), (Bytes{1, 2, 3}));
 }
 
+TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SET.TAB", {});
+  std::filesystem::create_directory(folder / "DIR.tab");
+  std::filesystem::create_symlink(folder / "NOWHERE", folder / "LINK.tab");
+  EXPECT_TRUE(NameTaken(folder / "set.tab"));
+  EXPECT_TRUE(NameTaken(folder / "DIR.TAB"));
+  EXPECT_TRUE(NameTaken(folder / "LINK.tab"));
+  EXPECT_FALSE(NameTaken(folder / "NEW.tab"));
+  EXPECT_FALSE(NameTaken(""));
+}
+
 TEST(Files, FailuresCarryCodeOperationAndName) {
   TempFolder folder;
   const std::string name = folder / "NONE.tab";

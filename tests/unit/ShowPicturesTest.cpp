@@ -15,6 +15,7 @@
 #include "platform/Failures.h"
 #include "platform/Text.h"
 #include "support/ScriptedScreen.h"
+#include "support/SpriteSets.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -22,25 +23,17 @@ namespace {
 using Video = std::vector<std::uint8_t>;
 using Act = ScriptedScreen::Act;
 
-// A sprite set in a temporary folder: the codes one after the other in
-// SPRITES.pck and their start offsets in SPRITES.tab (2-byte entries).
-struct SpriteSet {
+// A sprite set in a temporary folder (SPRITES.pck, and SPRITES.tab with
+// 2-byte entries unless there is none) and its index.
+struct ShownSet {
   TempFolder Folder;
   std::string Base;
   std::vector<PictureCode> Codes;
   PictureIndex Index;
 
-  explicit SpriteSet(std::vector<PictureCode> codes, bool withTab = true) : Base(Folder / "SPRITES"), Codes(std::move(codes)) {
-    Bytes pck;
-    Bytes tab;
-    for (const PictureCode& code : Codes) {
-      tab.push_back(static_cast<std::uint8_t>(pck.size()));
-      tab.push_back(static_cast<std::uint8_t>(pck.size() >> 8));
-      pck.insert(pck.end(), code.begin(), code.end());
-    }
-    WriteFileBytes(Base + ".pck", pck);
-    if (withTab) WriteFileBytes(Base + ".tab", tab);
-    Index = LoadIndex(Base, pck.size());
+  explicit ShownSet(std::vector<PictureCode> codes, bool withTab = true) : Base(Folder / "SPRITES"), Codes(std::move(codes)) {
+    const SpriteSet set = WriteSpriteSet(Base, Codes, {.TabEntryBytes = withTab ? 2 : 0});
+    Index = LoadIndex(Base, set.Pck.size());
   }
 };
 
@@ -117,7 +110,7 @@ TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
     std::size_t Pages;
   };
   for (const Case& c : {Case{1, 1}, Case{24, 2}, Case{25, 2}, Case{50, 3}, Case{123, 6}}) {
-    SpriteSet set(NumberedPictures(c.Count));
+    ShownSet set(NumberedPictures(c.Count));
     ScriptedScreen screen;
     EmulatedPc pc(screen);
     ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
@@ -134,7 +127,7 @@ TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
 }
 
 TEST(ShowPictures, SpotChecksOfTheLayout) {
-  SpriteSet set(NumberedPictures(50));
+  ShownSet set(NumberedPictures(50));
   ScriptedScreen screen;
   EmulatedPc pc(screen);
   ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
@@ -157,7 +150,7 @@ TEST(ShowPictures, SpotChecksOfTheLayout) {
 }
 
 TEST(ShowPictures, LoadsTheGivenPaletteAfterTheModeSwitch) {
-  SpriteSet set(NumberedPictures(2));
+  ShownSet set(NumberedPictures(2));
   ScriptedScreen screen;
   EmulatedPc pc(screen);
   ShowPictures(set.Base, set.Index, Xcom2Palette, pc);
@@ -166,7 +159,7 @@ TEST(ShowPictures, LoadsTheGivenPaletteAfterTheModeSwitch) {
 }
 
 TEST(ShowPictures, OnePictureWithoutATabFileIsTheWholePckFile) {
-  SpriteSet set({Numbered(4)}, false);
+  ShownSet set({Numbered(4)}, false);
   ASSERT_TRUE(set.Index.IndexMissing);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
@@ -176,7 +169,7 @@ TEST(ShowPictures, OnePictureWithoutATabFileIsTheWholePckFile) {
 }
 
 TEST(ShowPictures, KeysTypedBeforeOrWhileAPageIsDrawnDoNotTurnIt) {
-  SpriteSet set(NumberedPictures(50));
+  ShownSet set(NumberedPictures(50));
   ScriptedScreen screen;
   // Up to three keys arrive after each page is drawn and before its wait; one
   // is an extended key.
@@ -198,7 +191,7 @@ TEST(ShowPictures, KeysTypedBeforeOrWhileAPageIsDrawnDoNotTurnIt) {
 }
 
 TEST(ShowPictures, ClosingTheWindowEndsAsAfterTheLastPage) {
-  SpriteSet set(NumberedPictures(50));
+  ShownSet set(NumberedPictures(50));
   ScriptedScreen screen;
   screen.Script = {{Act::Key}, {Act::CloseWindow}};
   EmulatedPc pc(screen);
@@ -211,7 +204,7 @@ TEST(ShowPictures, ClosingTheWindowEndsAsAfterTheLastPage) {
 TEST(ShowPictures, CtrlBreakEndsItAtTheKeyReadLeavingTheGraphicsScreen) {
   EXPECT_EXIT(
       {
-        SpriteSet set(NumberedPictures(50));
+        ShownSet set(NumberedPictures(50));
         ScriptedScreen screen;
         screen.Script = {{Act::CtrlBreak}};
         EmulatedPc pc(screen);
@@ -236,9 +229,8 @@ PictureCode FarBelow() {
 }
 
 PictureCode Rows(std::uint8_t leading, int rows, std::uint8_t colour) {
-  PictureCode code{leading};
-  code.insert(code.end(), static_cast<std::size_t>(rows) * 32, colour);
-  code.push_back(EndMarker);
+  PictureCode code = SolidPicture(rows, colour);
+  code[0] = leading;
   return code;
 }
 
@@ -253,7 +245,7 @@ TEST(ShowPictures, DamagedAndOversizedCodesAreDrawnWithinTheirBytesAndTheScreen)
   codes[13] = Rows(0, 2, 12);               // the cell below, drawn later, lies over it
   codes[16] = Rows(10, 62, 13);             // bottom row of cells, past row 199
   codes[17] = {};                           // no bytes at all
-  SpriteSet set(codes);
+  ShownSet set(codes);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
   ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
@@ -294,7 +286,7 @@ TEST(ShowPictures, RandomCodesDrawWhatTheirBytesSayAndNothingElse) {
     code[0] = static_cast<std::uint8_t>(random() % 70);
     codes.push_back(std::move(code));
   }
-  SpriteSet set(codes);
+  ShownSet set(codes);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
   ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
@@ -311,7 +303,7 @@ TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScree
     std::vector<std::uint32_t> Offsets;  // from picture 1 to the end of the last
   };
   for (const Case& c : {Case{"past the end of the file", {0, 2, 4, 5000}}, Case{"running backwards", {0, 3, 1, 4}}}) {
-    SpriteSet set(NumberedPictures(3));
+    ShownSet set(NumberedPictures(3));
     set.Index.Offsets = {0};
     set.Index.Offsets.insert(set.Index.Offsets.end(), c.Offsets.begin(), c.Offsets.end());
     ScriptedScreen screen;
@@ -331,7 +323,7 @@ TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScree
 }
 
 TEST(ShowPictures, MissingPckFileIsAFailedOpen) {
-  SpriteSet set(NumberedPictures(3));
+  ShownSet set(NumberedPictures(3));
   std::remove((set.Base + ".pck").c_str());
   ScriptedScreen screen;
   EmulatedPc pc(screen);

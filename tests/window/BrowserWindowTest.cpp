@@ -17,14 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "CloseRequest.h"
 #include "archive/PictureCode.h"
 #include "archive/PictureIndex.h"
 #include "bitmap/GamePalettes.h"
 #include "browser/ShowPictures.h"
 #include "platform/ScreenColours.h"
-#include "support/ChildProcess.h"
 #include "support/ScriptedScreen.h"
+#include "support/SpriteSets.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -53,20 +54,13 @@ struct Fixture {
   std::vector<Colours> Pages;
 
   Fixture() {
-    Bytes pck;
-    Bytes tab;
-    for (int k = 1; k <= PictureCount; ++k) {
-      tab.push_back(static_cast<std::uint8_t>(pck.size()));
-      tab.push_back(static_cast<std::uint8_t>(pck.size() >> 8));
-      const PictureCode code = TestPicture(k);
-      pck.insert(pck.end(), code.begin(), code.end());
-    }
-    WriteFileBytes(Folder / "SPRITES.PCK", pck);
-    WriteFileBytes(Folder / "SPRITES.TAB", tab);
+    std::vector<Bytes> codes;
+    for (int k = 1; k <= PictureCount; ++k) codes.push_back(TestPicture(k));
+    const SpriteSet set = WriteSpriteSet(Folder / "SPRITES", codes, {.PckExtension = ".PCK", .TabExtension = ".TAB"});
 
     ScriptedScreen screen;
     EmulatedPc pc(screen);
-    ShowPictures(Folder / "SPRITES", LoadIndex(Folder / "SPRITES", pck.size()), Xcom1Palette, pc);
+    ShowPictures(Folder / "SPRITES", LoadIndex(Folder / "SPRITES", set.Pck.size()), Xcom1Palette, pc);
     for (std::size_t page = 0; page < screen.Seen.size(); ++page) {
       Colours colours(VideoMemorySize);
       ScreenColours(std::span<const std::uint8_t, VideoMemorySize>(screen.Seen[page].data(), VideoMemorySize),

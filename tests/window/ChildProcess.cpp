@@ -1,4 +1,4 @@
-#include "support/ChildProcess.h"
+#include "ChildProcess.h"
 
 #include <fcntl.h>
 #include <signal.h>

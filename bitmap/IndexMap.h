@@ -1,0 +1,25 @@
+#pragma once
+// Turning the palette indexes of a BMP file into game palette indexes by
+// exact colour.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "bitmap/GamePalettes.h"
+
+// One number per 8-bit red, green, blue triple: red * 65536 + green * 256 + blue.
+using ColourKey = std::uint32_t;
+using ColourKeys = std::array<ColourKey, 256>;
+
+// The keys of the game palette on the file's scale (each value times 4).
+ColourKeys GameColourKeys(const GamePalette& palette);
+
+// Entry f is the game index that file index f becomes.
+using IndexMap = std::array<std::uint8_t, 256>;
+
+// filePalette holds the file's entries of blue, green, red and one unused
+// byte, at most 256 of them. A file index keeps its own index when the game
+// has the same colour there; otherwise it becomes the highest game index
+// below 255 with its colour, 255 when only that one has it, and 0 when none
+// has it. Indexes beyond the file's palette become 0.
+IndexMap MakeIndexMap(const GamePalette& palette, std::span<const std::uint8_t> filePalette);

@@ -1,0 +1,18 @@
+#pragma once
+// Reading the command line "[Option] [Command] PCK-File [Number [BMP-File]]"
+// into the run settings. It is read in two steps because the PCK file must be
+// found before the Number parameter is judged.
+#include <cstddef>
+
+#include "frontend/ParameterTable.h"
+#include "frontend/RunSettings.h"
+
+// Option (first parameter only), command (a parameter of one character) and
+// PCK-File into settings. Returns the position of the parameter after the
+// PCK-File. Errors 2 (unknown option) and 3 (unknown command).
+std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& settings);
+
+// For e and r: PictureNumber from the parameter at position p, if there is
+// one, and BitmapName from the one after it when that is the last word;
+// otherwise BaseName + ".bmp". Error 4 for a Number that is no number.
+void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings& settings);

@@ -1,0 +1,25 @@
+#include "frontend/FileNames.h"
+
+#include "platform/Text.h"
+
+namespace {
+
+// Where the file-name part of name begins. Only "/" separates folders here;
+// a "\" is an ordinary character of a POSIX file name.
+std::size_t FileNameStart(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::string WithoutExtension(std::string_view name) {
+  const std::size_t dot = name.find('.', FileNameStart(name));
+  return std::string(name.substr(0, dot));
+}
+
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number) {
+  const std::size_t start = FileNameStart(baseName);
+  const std::string stem = JoinText(baseName.substr(0, start), LeftPart(baseName.substr(start), 5), ZeroPad(number, 3, '0'));
+  return JoinText(stem, ".bmp");
+}

@@ -1,0 +1,15 @@
+#pragma once
+// File names made from the command line. Only the file-name part of a path,
+// the text after its last "/", carries an extension: a "." in a folder name,
+// "./" or "../" is part of the folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The name cut before the first "." of its file-name part.
+std::string WithoutExtension(std::string_view name);
+
+// The BMP file of picture number for ExtractAll: beside the PCK file, the
+// first five characters of the base name's file-name part, the number with
+// at least three digits, and ".bmp".
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number);

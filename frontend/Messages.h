@@ -1,0 +1,24 @@
+#pragma once
+// The texts the program prints: its banner, the usage text, and the lines
+// that end a run early.
+#include <string>
+#include <string_view>
+
+#include "platform/Console.h"
+#include "platform/Failures.h"
+
+inline constexpr std::string_view Banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
+
+// The nine lines of the usage text and the empty lines between its groups.
+void ShowUsage(Console& console);
+
+// The message of numbered error number, made from its text and cut at
+// MaxTextLength characters.
+std::string ErrorMessage(int number, std::string_view text);
+
+// "Error " + number + ": " + message, and a line end.
+void PrintErrorLine(Console& console, const NumberedError& error);
+
+// "Runtime error " + code as three digits + " at " + operation + " " + name
+// + "." and a line end.
+std::string RuntimeErrorLine(const FileError& error);

@@ -1,0 +1,17 @@
+#include "frontend/ParameterTable.h"
+
+#include "platform/Text.h"
+
+ParameterTable MakeParameterTable(const std::vector<std::string>& arguments) {
+  ParameterTable table;
+  table.Count = arguments.size();
+  for (std::size_t i = 0; i < arguments.size() && i < StoredParameters; ++i)
+    table.Stored[i] = LeftPart(arguments[i], MaxTextLength);
+  return table;
+}
+
+const std::string& Parameter(const ParameterTable& table, std::size_t p) {
+  static const std::string none;
+  if (p < 1 || p > table.Count || p > StoredParameters) return none;
+  return table.Stored[p - 1];
+}

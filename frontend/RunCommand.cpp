@@ -1,0 +1,56 @@
+#include "frontend/RunCommand.h"
+
+#include <string_view>
+
+#include "archive/ReplacePicture.h"
+#include "bitmap/ExportPicture.h"
+#include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
+#include "browser/ShowPictures.h"
+#include "frontend/FileNames.h"
+
+namespace {
+
+// A progress text stands without a line end while its work runs, so that an
+// error from that work continues the same line.
+void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
+  Print(console, verb);
+  Print(console, name);
+  Print(console, " ... ");
+}
+
+void PrintDone(Console& console) {
+  Print(console, "Done.");
+  Print(console, LineEnd);
+}
+
+}  // namespace
+
+void RunCommand(const RunSettings& settings, PictureIndex& index, Console& console, EmulatedPc& pc) {
+  const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
+  switch (settings.Command) {
+    case CommandChoice::View:
+      ShowPictures(settings.BaseName, index, palette, pc);
+      break;
+    case CommandChoice::ExtractAll:
+      for (std::uint32_t number = 1; number <= index.Count; ++number) {
+        const std::string name = ExtractAllName(settings.BaseName, number);
+        PrintProgress(console, "Writing ", name);
+        ExportPicture(settings.BaseName, index, palette, number, name);
+        PrintDone(console);
+      }
+      break;
+    case CommandChoice::ExtractOne:
+      PrintProgress(console, "Writing ", settings.BitmapName);
+      ExportPicture(settings.BaseName, index, palette, settings.PictureNumber, settings.BitmapName);
+      PrintDone(console);
+      break;
+    case CommandChoice::Replace: {
+      PrintProgress(console, "Reading ", settings.BitmapName);
+      const Canvas canvas = ImportPicture(settings.BitmapName, palette);
+      ReplacePicture(settings.BaseName, settings.PckSize, index, settings.PictureNumber, canvas);
+      PrintDone(console);
+      break;
+    }
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What one run does, read from the command line and the PCK file before the
+// command starts; the commands only read it.
+#include <cstdint>
+#include <string>
+
+enum class CommandChoice : std::uint8_t { View = 1, ExtractAll = 2, ExtractOne = 3, Replace = 4 };
+
+struct RunSettings {
+  // 0 selects the XCOM1 palette, 1 the XCOM2 palette.
+  std::uint8_t PaletteChoice = 0;
+  CommandChoice Command = CommandChoice::View;
+  // The PCK-File parameter without its extension, folders included.
+  std::string BaseName;
+  // Size in bytes of BaseName + ".pck", measured before the index is built.
+  std::uint64_t PckSize = 0;
+  // The picture, counted from 1, that ExtractOne writes or Replace replaces.
+  std::uint16_t PictureNumber = 1;
+  // The BMP file that ExtractOne writes or Replace reads; always ends in ".bmp".
+  std::string BitmapName;
+};

@@ -1,0 +1,303 @@
+// Runs x and -2 x on every PCK/TAB pair of the sprite corpus: real sets made by
+// modders, damaged ones among them. Each run must either write one sound BMP
+// file per picture or end cleanly with a numbered error or a runtime error;
+// it must never crash, trip a sanitizer or touch the corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bitmap/GamePalettes.h"
+#include "platform/LittleEndian.h"
+#include "support/TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int Status = -1;  // exit status, or 128 + signal number
+  std::string Out;
+  std::string Err;
+};
+
+std::string ReadText(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs the built program in folder with no standard input.
+RunResult RunIn(const std::string& folder, const std::vector<std::string>& parameters) {
+  TempFolder capture;
+  const std::string outPath = capture / "out";
+  const std::string errPath = capture / "err";
+  std::vector<std::string> words = {GLIMMET_BINARY};
+  words.insert(words.end(), parameters.begin(), parameters.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+        ::chdir(folder.c_str()) != 0)
+      ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.Out = ReadText(outPath);
+  result.Err = ReadText(errPath);
+  return result;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+struct CorpusPair {
+  fs::path Pck;
+  fs::path Tab;
+};
+
+// Every PCK file with a TAB file of the same name beside it (case ignored;
+// of several, the first in byte order), sorted by path.
+std::vector<CorpusPair> CorpusPairs() {
+  std::map<fs::path, std::map<std::string, std::vector<fs::path>>> byFolder;  // folder -> lower stem -> files
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(GLIMMET_CORPUS_DIR, error)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path& path = entry.path();
+    const std::string extension = Lower(path.extension().string());
+    if (extension == ".pck" || extension == ".tab")
+      byFolder[path.parent_path()][Lower(path.stem().string()) + extension].push_back(path);
+  }
+  std::vector<CorpusPair> pairs;
+  for (auto& [folder, files] : byFolder)
+    for (auto& [key, pcks] : files) {
+      if (!key.ends_with(".pck")) continue;
+      auto tabs = files.find(key.substr(0, key.size() - 4) + ".tab");
+      if (tabs == files.end()) continue;
+      std::sort(tabs->second.begin(), tabs->second.end());
+      for (const fs::path& pck : pcks) pairs.push_back({pck, tabs->second.front()});
+    }
+  std::sort(pairs.begin(), pairs.end(), [](const CorpusPair& a, const CorpusPair& b) { return a.Pck < b.Pck; });
+  return pairs;
+}
+
+// The number of pictures the TAB file lists: every word after the first that
+// is not 0 starts a picture. A zero word marks 4-byte entries, which a PCK file
+// over 65,535 bytes reads as 32-bit offsets.
+std::uint32_t PictureCount(const Bytes& tab, std::uintmax_t pckSize) {
+  const std::size_t words = tab.size() / 2;
+  bool wide = false;
+  std::uint32_t count = 1;
+  for (std::size_t w = 1; w < words; ++w) wide |= ReadWord(tab, 2 * w) == 0;
+  if (wide && pckSize > 65535) {
+    for (std::size_t d = 1; d < tab.size() / 4; ++d) count += ReadDword(tab, 4 * d) != 0;
+  } else {
+    for (std::size_t w = 1; w < words; ++w) count += ReadWord(tab, 2 * w) != 0;
+  }
+  return count;
+}
+
+std::string ExtractName(const std::string& baseName, std::uint32_t number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return baseName.substr(0, 5) + digits + ".bmp";
+}
+
+// A BMP file as x writes it: header, the palette on the 8-bit scale, 32
+// pixels to a row, 1 to 62 rows, no pixel of index 255.
+void ExpectSoundBmp(const std::string& path, const GamePalette& palette, const std::string& where) {
+  const Bytes file = ReadFileBytes(path);
+  ASSERT_GE(file.size(), 1078u + 32) << where;
+  const std::size_t rows = (file.size() - 1078) / 32;
+  EXPECT_EQ(file.size(), 1078 + 32 * rows) << where;
+  EXPECT_TRUE(rows >= 1 && rows <= 62) << where << ": " << rows << " rows";
+  EXPECT_TRUE(file[0] == 'B' && file[1] == 'M') << where;
+  EXPECT_EQ(ReadDword(file, 2), file.size()) << where << ": bfSize";
+  EXPECT_EQ(ReadDword(file, 10), 1078u) << where << ": bfOffBits";
+  EXPECT_EQ(ReadDword(file, 14), 40u) << where << ": biSize";
+  EXPECT_EQ(ReadDword(file, 18), 32u) << where << ": biWidth";
+  EXPECT_EQ(ReadDword(file, 22), rows) << where << ": biHeight";
+  EXPECT_EQ(ReadWord(file, 26), 1u) << where << ": biPlanes";
+  EXPECT_EQ(ReadWord(file, 28), 8u) << where << ": biBitCount";
+  EXPECT_EQ(ReadDword(file, 30), 0u) << where << ": biCompression";
+  for (std::size_t i = 0; i < 256; ++i) {
+    const Bytes entry(file.begin() + 54 + 4 * i, file.begin() + 58 + 4 * i);
+    const Bytes expected = {static_cast<std::uint8_t>(4 * palette[3 * i + 2]),
+                            static_cast<std::uint8_t>(4 * palette[3 * i + 1]),
+                            static_cast<std::uint8_t>(4 * palette[3 * i]), 0};
+    if (entry != expected) {
+      ADD_FAILURE() << where << ": palette entry " << i << " differs";
+      break;
+    }
+  }
+  EXPECT_EQ(std::count(file.begin() + 1078, file.end(), 255), 0) << where << ": pixel of index 255";
+}
+
+// The last line of text without its line end; empty unless text ends with one.
+std::string LastLine(const std::string& text) {
+  if (!text.ends_with("\r\n")) return "";
+  const std::string body = text.substr(0, text.size() - 2);
+  const std::size_t newline = body.rfind('\n');
+  return newline == std::string::npos ? body : body.substr(newline + 1);
+}
+
+// The number of one to three decimal digits between prefix and suffix at
+// text[at], or -1 when the text does not read so there.
+int NumberAfter(const std::string& text, std::size_t at, const std::string& prefix, const std::string& suffix) {
+  if (text.compare(at, prefix.size(), prefix) != 0) return -1;
+  const std::size_t digits = at + prefix.size();
+  std::size_t i = digits;
+  int value = 0;
+  while (i < text.size() && i - digits < 3 && std::isdigit(static_cast<unsigned char>(text[i])))
+    value = value * 10 + (text[i++] - '0');
+  if (i == digits || text.compare(i, suffix.size(), suffix) != 0) return -1;
+  return value;
+}
+
+struct FileStamp {
+  std::uintmax_t Size;
+  fs::file_time_type Time;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp Stamp(const fs::path& path) { return {fs::file_size(path), fs::last_write_time(path)}; }
+
+struct Outcomes {
+  int Whole = 0;
+  std::map<std::string, int> Errors;  // first words of the last line -> sets
+};
+
+// One run of x on one pair, checked line by line against the pictures the TAB
+// file lists.
+void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes& outcomes) {
+  TempFolder folder;
+  const std::string pckName = pair.Pck.filename().string();
+  fs::create_symlink(pair.Pck, folder / pckName);
+  fs::create_symlink(pair.Tab, folder / pair.Tab.filename().string());
+  const FileStamp pckBefore = Stamp(pair.Pck);
+  const FileStamp tabBefore = Stamp(pair.Tab);
+
+  std::vector<std::string> parameters;
+  if (!option.empty()) parameters.push_back(option);
+  parameters.push_back("x");
+  parameters.push_back(pckName);
+  const RunResult run = RunIn(folder.Path(), parameters);
+  const std::string where = option + " x " + pair.Pck.string();
+
+  EXPECT_EQ(Stamp(pair.Pck), pckBefore) << where << ": the PCK file changed";
+  EXPECT_EQ(Stamp(pair.Tab), tabBefore) << where << ": the TAB file changed";
+  EXPECT_EQ(run.Err, "") << where << ": standard error";
+  ASSERT_TRUE(run.Status >= 0 && (run.Status < 128 || run.Status == 255))
+      << where << ": crashed with status " << run.Status << "\n" << run.Out;
+
+  const std::string banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
+  ASSERT_EQ(run.Out.substr(0, banner.size()), banner) << where;
+  const std::string baseName = pckName.substr(0, pckName.find('.'));
+  const std::uint32_t count = PictureCount(ReadFileBytes(pair.Tab), fs::file_size(pair.Pck));
+  const GamePalette& palette = option == "-2" ? Xcom2Palette : Xcom1Palette;
+
+  // The "Done." lines, in order from picture 1, each with its sound BMP file.
+  std::size_t at = banner.size();
+  std::set<std::string> written;
+  for (std::uint32_t n = 1; n <= count; ++n) {
+    const std::string name = ExtractName(baseName, n);
+    const std::string line = "Writing " + name + " ... Done.\r\n";
+    if (run.Out.compare(at, line.size(), line) != 0) break;
+    at += line.size();
+    written.insert(name);
+    ExpectSoundBmp(folder / name, palette, where + ": " + name);
+    if (testing::Test::HasFailure()) return;
+  }
+  const std::string rest = run.Out.substr(at);
+
+  if (run.Status == 0) {
+    EXPECT_EQ(written.size(), count) << where << ": ended with status 0 after\n" << run.Out;
+    EXPECT_EQ(rest, "") << where;
+    ++outcomes.Whole;
+  } else {
+    // The run ended early: the last line is its error, and its status the
+    // error's number or code. A numbered error stands on its own line after
+    // the usage text; a runtime error completes the progress line it interrupted.
+    const std::string line = LastLine(rest);
+    const std::size_t runtime = line.find("Runtime error ");
+    const int number = NumberAfter(line, 0, "Error ", ": ");
+    const int code = runtime == std::string::npos ? -1 : NumberAfter(line, runtime, "Runtime error ", " at ");
+    if (number >= 0) {
+      EXPECT_TRUE(number >= 1 && number <= 11) << where << ": " << rest;
+      EXPECT_EQ(run.Status, number) << where << ": " << rest;
+      ++outcomes.Errors["Error " + std::to_string(number)];
+    } else if (code >= 0 && line.size() - runtime > 21 && line.compare(runtime + 17, 4, " at ") == 0 &&
+               line.ends_with(".")) {
+      EXPECT_EQ(run.Status, code) << where << ": " << rest;
+      ++outcomes.Errors[line.substr(runtime, 17)];
+    } else {
+      ADD_FAILURE() << where << ": status " << run.Status << " without an error line:\n" << rest;
+    }
+  }
+
+  // Nothing but the pair and the BMP files reported done, bar one file that a
+  // failing write may have left.
+  std::size_t others = 0;
+  std::string otherNames;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name == pckName || name == pair.Tab.filename().string() || written.contains(name)) continue;
+    ++others;
+    otherNames += " " + name;
+  }
+  EXPECT_LE(others, run.Status == 0 ? 0u : 1u) << where << ": unexpected files" << otherNames;
+}
+
+// The pairs are dealt round-robin into shards, so that ctest runs them side by side.
+constexpr int Shards = 8;
+
+class Corpus : public testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
+  if (!fs::is_directory(GLIMMET_CORPUS_DIR)) GTEST_SKIP() << "no sprite corpus at " << GLIMMET_CORPUS_DIR;
+  const auto& [option, shard] = GetParam();
+  const std::vector<CorpusPair> pairs = CorpusPairs();
+  ASSERT_FALSE(pairs.empty()) << "no PCK/TAB pairs under " << GLIMMET_CORPUS_DIR;
+  Outcomes outcomes;
+  int runs = 0;
+  // A fault shared by many sets is reported once: the shard stops at the first set that fails.
+  for (std::size_t i = static_cast<std::size_t>(shard); i < pairs.size() && !HasFailure(); i += Shards, ++runs)
+    CheckExtractAll(pairs[i], option, outcomes);
+  std::ostringstream summary;
+  summary << runs << " sets: " << outcomes.Whole << " written whole";
+  for (const auto& [error, sets] : outcomes.Errors) summary << ", " << sets << " ended with " << error;
+  std::cout << summary.str() << "\n";
+  RecordProperty("outcomes", summary.str());
+}
+
+std::string ShardName(const testing::TestParamInfo<Corpus::ParamType>& info) {
+  return (std::get<0>(info.param) == "-2" ? std::string("Xcom2") : std::string("Xcom1")) + "_Shard" +
+         std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, Corpus, testing::Combine(testing::Values("", "-2"), testing::Range(0, Shards)),
+                         ShardName);
+
+}  // namespace

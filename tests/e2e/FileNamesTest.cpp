@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "bitmap/GamePalettes.h"
+#include "support/BmpBytes.h"
+#include "support/CaseName.h"
+#include "support/ProgramTexts.h"
+#include "support/RunGlimmet.h"
+
+namespace {
+
+// The three pictures of every set here: one row each of colours 1, 2 and 3.
+const std::vector<Bytes> ThreePictures = {SolidPicture(1, 1), SolidPicture(1, 2), SolidPicture(1, 3)};
+
+struct Written {
+  std::string Path;  // relative to the test folder
+  int Picture;
+};
+
+struct NamingCase {
+  const char* Name;
+  std::string PckFile;  // the set's PCK file; its TAB file has the same name with "tab" or "TAB"
+  std::string RunIn;    // the folder the program runs in
+  std::vector<std::string> Arguments;
+  std::string Expected;  // after the banner
+  std::vector<Written> Files;
+  const GamePalette* Palette = &Xcom1Palette;
+};
+void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string TabFileOf(const std::string& pckFile) {
+  const std::string extension = pckFile.substr(pckFile.size() - 3);
+  return pckFile.substr(0, pckFile.size() - 3) + (extension == "PCK" ? "TAB" : "tab");
+}
+
+std::string Lines(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += "Writing " + name + " ... Done.\r\n";
+  return text;
+}
+
+class FileNames : public testing::TestWithParam<NamingCase> {};
+
+TEST_P(FileNames, FindTheSetAndNameTheBmpFiles) {
+  const NamingCase& c = GetParam();
+  TempFolder folder;
+  const std::filesystem::path pck = folder / c.PckFile;
+  std::filesystem::create_directories(pck.parent_path());
+  std::filesystem::create_directories(folder / c.RunIn);
+  const SpriteSet set = MakeSpriteSet(ThreePictures);
+  WriteFileBytes(pck, set.Pck);
+  WriteFileBytes(folder / TabFileOf(c.PckFile), set.Tab);
+
+  const GlimmetRun run = RunGlimmet(folder / c.RunIn, c.Arguments);
+  EXPECT_EQ(run.Stdout, BannerText + c.Expected);
+  EXPECT_EQ(run.Status, 0);
+
+  std::vector<std::string> expectedFiles = {c.PckFile, TabFileOf(c.PckFile)};
+  for (const Written& file : c.Files) {
+    expectedFiles.push_back(file.Path);
+    if (PathExists(folder / file.Path)) {
+      EXPECT_EQ(ReadFileBytes(folder / file.Path), SolidPictureBmp(*c.Palette, 1, static_cast<std::uint8_t>(file.Picture)))
+          << file.Path;
+    }
+  }
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_EQ(ListFiles(folder.Path()), expectedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileNames,
+    testing::Values(
+        NamingCase{"ParentFolderKeepsItsDots", "UNITS/XCOM_0.PCK", "work", {"x", "../UNITS/XCOM_0.PCK"},
+                   Lines({"../UNITS/XCOM_001.bmp", "../UNITS/XCOM_002.bmp", "../UNITS/XCOM_003.bmp"}),
+                   {{"UNITS/XCOM_001.bmp", 1}, {"UNITS/XCOM_002.bmp", 2}, {"UNITS/XCOM_003.bmp", 3}}},
+        NamingCase{"ExtractAllWritesBesideThePckFile", "UNITS/SPR.pck", ".", {"x", "UNITS/SPR"},
+                   Lines({"UNITS/SPR001.bmp", "UNITS/SPR002.bmp", "UNITS/SPR003.bmp"}),
+                   {{"UNITS/SPR001.bmp", 1}, {"UNITS/SPR002.bmp", 2}, {"UNITS/SPR003.bmp", 3}}},
+        NamingCase{"ExtractAllTakesFiveCharacters", "SPRITES.pck", ".", {"x", "SPRITES"},
+                   Lines({"SPRIT001.bmp", "SPRIT002.bmp", "SPRIT003.bmp"}),
+                   {{"SPRIT001.bmp", 1}, {"SPRIT002.bmp", 2}, {"SPRIT003.bmp", 3}}},
+        NamingCase{"ExtractAllShortName", "AB.pck", ".", {"X", "AB"}, Lines({"AB001.bmp", "AB002.bmp", "AB003.bmp"}),
+                   {{"AB001.bmp", 1}, {"AB002.bmp", 2}, {"AB003.bmp", 3}}},
+        NamingCase{"DotSlashIsNoExtension", "SPRITES.pck", ".", {"x", "./SPRITES.PCK"},
+                   Lines({"./SPRIT001.bmp", "./SPRIT002.bmp", "./SPRIT003.bmp"}),
+                   {{"SPRIT001.bmp", 1}, {"SPRIT002.bmp", 2}, {"SPRIT003.bmp", 3}}},
+        NamingCase{"AnyExtensionIsDropped", "SPRITES.pck", ".", {"e", "SPRITES.DAT", "2"}, Lines({"SPRITES.bmp"}),
+                   {{"SPRITES.bmp", 2}}},
+        NamingCase{"DotInAFolderName", "my.sets/SPRITES.pck", ".", {"E", "my.sets/SPRITES.PCK", "3"},
+                   Lines({"my.sets/SPRITES.bmp"}), {{"my.sets/SPRITES.bmp", 3}}},
+        NamingCase{"BmpFileInAFolderWithADot", "my.sets/SPRITES.pck", ".", {"e", "my.sets/SPRITES", "2", "my.sets/PIC.X.BMP"},
+                   Lines({"my.sets/PIC.bmp"}), {{"my.sets/PIC.bmp", 2}}},
+        NamingCase{"BmpFileExtensionReplaced", "SPRITES.pck", ".", {"e", "SPRITES", "3", "PIC.XYZ"}, Lines({"PIC.bmp"}),
+                   {{"PIC.bmp", 3}}},
+        NamingCase{"BmpFileAsFifthWord", "SPRITES.pck", ".", {"-1", "e", "SPRITES", "2", "PIC"}, Lines({"PIC.bmp"}),
+                   {{"PIC.bmp", 2}}},
+        NamingCase{"NumberWithoutBmpFile", "SPRITES.pck", ".", {"e", "SPRITES", "3"}, Lines({"SPRITES.bmp"}),
+                   {{"SPRITES.bmp", 3}}},
+        NamingCase{"NeitherNumberNorBmpFile", "SPRITES.pck", ".", {"e", "SPRITES"}, Lines({"SPRITES.bmp"}),
+                   {{"SPRITES.bmp", 1}}},
+        NamingCase{"SixWordsIgnoreTheBmpFile", "SPRITES.pck", ".", {"-2", "e", "SPRITES", "3", "PIC.BMP", "EXTRA"},
+                   Lines({"SPRITES.bmp"}), {{"SPRITES.bmp", 3}}, &Xcom2Palette},
+        NamingCase{"SecondPalette", "SPRITES.pck", ".", {"-2", "x", "SPRITES"},
+                   Lines({"SPRIT001.bmp", "SPRIT002.bmp", "SPRIT003.bmp"}),
+                   {{"SPRIT001.bmp", 1}, {"SPRIT002.bmp", 2}, {"SPRIT003.bmp", 3}}, &Xcom2Palette},
+        NamingCase{"QuotedPathWithBlank", "my sets/SPRITES.pck", ".", {"e", "my sets/SPRITES", "2"},
+                   Lines({"my sets/SPRITES.bmp"}), {{"my sets/SPRITES.bmp", 2}}},
+        NamingCase{"GameFilesTypedInLowerCase", "XCOM_0.PCK", ".", {"x", "xcom_0"},
+                   Lines({"xcom_001.bmp", "xcom_002.bmp", "xcom_003.bmp"}),
+                   {{"xcom_001.bmp", 1}, {"xcom_002.bmp", 2}, {"xcom_003.bmp", 3}}},
+        NamingCase{"GameFilesInUpperCaseFolder", "UNITS/XCOM_0.PCK", ".", {"e", "units/xcom_0.pck", "2", "PIC"},
+                   Lines({"PIC.bmp"}), {{"PIC.bmp", 2}}}),
+    CaseName());
+
+// An existing BMP file is emptied and written whatever the case of its name,
+// instead of a second file appearing beside it.
+TEST(FileNames, ExistingUpperCaseBmpFilesAreReplaced) {
+  TempFolder folder;
+  WriteSpriteSet(folder / "SPRITES", ThreePictures);
+  WriteFileBytes(folder / "PIC.BMP", Bytes(5000, 7));
+  WriteFileBytes(folder / "SPRIT002.BMP", Bytes(5000, 7));
+
+  const GlimmetRun one = RunGlimmet(folder.Path(), {"e", "SPRITES", "3", "PIC"});
+  EXPECT_EQ(one.Stdout, BannerText + "Writing PIC.bmp ... Done.\r\n");
+  const GlimmetRun all = RunGlimmet(folder.Path(), {"x", "SPRITES"});
+  EXPECT_EQ(all.Status, 0);
+
+  EXPECT_EQ(ReadFileBytes(folder / "PIC.BMP"), SolidPictureBmp(Xcom1Palette, 1, 3));
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.BMP"), SolidPictureBmp(Xcom1Palette, 1, 2));
+  EXPECT_EQ(ListFiles(folder.Path()),
+            (std::vector<std::string>{"PIC.BMP", "SPRIT001.bmp", "SPRIT002.BMP", "SPRIT003.bmp", "SPRITES.pck",
+                                      "SPRITES.tab"}));
+}
+
+// A sprite set of the game, typed in lower case; its files are upper case.
+TEST(FileNames, RealGameSetFoundWithoutRegardToCase) {
+  const std::string units = std::string(GLIMMET_CORPUS_DIR) + "/vigilo-confido/UNITS";
+  if (!PathExists(units + "/XCOM_0.PCK") || !PathExists(units + "/XCOM_0.TAB"))
+    GTEST_SKIP() << "the sprite corpus is not here: " << units;
+  TempFolder folder;
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"e", units + "/xcom_0.pck", "$20", "PIC"});
+  EXPECT_EQ(run.Stdout, BannerText + "Writing PIC.bmp ... Done.\r\n");
+  EXPECT_EQ(run.Status, 0);
+  const Bytes bmp = ReadFileBytes(folder / "PIC.bmp");
+  ASSERT_GE(bmp.size(), 1078u + 32);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[18], 32);
+  EXPECT_EQ(bmp.size(), 1078u + 32 * std::size_t{bmp[22]});
+}
+
+}  // namespace

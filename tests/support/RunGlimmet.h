@@ -1,0 +1,45 @@
+#pragma once
+// Running the built program as a user would (the sprite sets to run it on
+// are in support/SpriteSets.h).
+//
+//   TempFolder folder;
+//   WriteSpriteSet(folder / "SPRITES", {SolidPicture(1, 5), SolidPicture(2, 6)});
+//   const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"});
+//   EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n" ...);
+//   EXPECT_EQ(run.Status, 0);
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/SpriteSets.h"
+
+// What one run left behind on its way out.
+struct GlimmetRun {
+  std::string Stdout;  // exact bytes
+  std::string Stderr;  // empty unless something went badly wrong (a sanitizer report, say)
+  // The exit status, or minus the signal that ended the program; 126 when
+  // the folder could not be entered, 127 when the program could not be started.
+  int Status = 0;
+};
+
+struct RunOptions {
+  // Run as user and group 65534 (nobody) through setpriv, so that file
+  // permissions apply even though the tests run as root. The folder must let
+  // that user in: see ShareWithNobody.
+  bool AsNobody = false;
+  // Changes to the environment the program inherits from the test.
+  std::vector<std::pair<std::string, std::string>> SetEnvironment = {};
+  std::vector<std::string> UnsetEnvironment = {};
+  // A run still going after this long is killed (its Status is then -SIGKILL).
+  int TimeoutSeconds = 60;
+};
+
+// Runs the program with these arguments, each handed over as one parameter
+// (an empty one included), in folder, with standard input reading nothing.
+GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments,
+                      const RunOptions& options = {});
+
+// Makes folder usable by user 65534: it may enter and read it, and create
+// files in it when writable. Files in it stay owned by root, so that user can
+// read those with mode 0644 but not change them.
+void ShareWithNobody(const std::string& folder, bool writable);

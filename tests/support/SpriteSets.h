@@ -1,0 +1,29 @@
+#pragma once
+// Small sprite sets for tests, written byte by byte.
+#include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
+
+// A sprite set: the picture codes one after the other, and a TAB file listing
+// where each starts.
+struct SpriteSet {
+  Bytes Pck;
+  Bytes Tab;
+};
+
+struct SpriteSetFiles {
+  std::string PckExtension = ".pck";
+  std::string TabExtension = ".tab";
+  // 2 or 4 bytes per TAB entry; 0 writes no TAB file.
+  int TabEntryBytes = 2;
+};
+
+SpriteSet MakeSpriteSet(const std::vector<Bytes>& codes, int tabEntryBytes = 2);
+
+// Writes basePath + the extensions and returns the bytes written.
+SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& codes,
+                         const SpriteSetFiles& files = {});
+
+// The code of a picture of rows whole rows of one colour (0 to 253).
+Bytes SolidPicture(int rows, std::uint8_t colour);

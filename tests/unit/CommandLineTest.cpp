@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "frontend/CommandLine.h"
+#include "platform/Failures.h"
+
+namespace {
+
+TEST(ParameterTable, KeepsFiveCutAt255AndCountsAll) {
+  std::vector<std::string> arguments = {"e", std::string(300, 'a'), "3", "P", "Q", "R", "S"};
+  const ParameterTable table = MakeParameterTable(arguments);
+  EXPECT_EQ(table.Count, 7u);
+  EXPECT_EQ(Parameter(table, 2), std::string(255, 'a'));
+  EXPECT_EQ(Parameter(table, 5), "Q");
+  EXPECT_EQ(Parameter(table, 6), "");
+  EXPECT_EQ(Parameter(MakeParameterTable({"x"}), 2), "");
+}
+
+struct SelectionCase {
+  std::vector<std::string> Arguments;
+  std::uint8_t PaletteChoice;
+  CommandChoice Command;
+  std::string BaseName;
+  std::size_t Next;
+};
+
+TEST(ReadCommandAndBaseName, TableOfCommandLines) {
+  using enum CommandChoice;
+  const std::vector<SelectionCase> cases = {
+      {{"SPRITES"}, 0, View, "SPRITES", 2},
+      {{"-1", "SPRITES"}, 0, View, "SPRITES", 3},
+      {{"-2", "x", "A.PCK"}, 1, ExtractAll, "A", 4},
+      {{"X", "A"}, 0, ExtractAll, "A", 3},
+      {{"e", "A"}, 0, ExtractOne, "A", 3},
+      {{"E", "A", "1"}, 0, ExtractOne, "A", 3},
+      {{"r", "A"}, 0, Replace, "A", 3},
+      {{"R", "S"}, 0, Replace, "S", 3},
+      {{"V", "A"}, 0, View, "A", 3},
+      {{"x"}, 0, ExtractAll, "", 3},
+      {{"-2"}, 1, View, "", 3},
+      {{"xx", "A"}, 0, View, "xx", 2},
+      {{"x", "-2", "A"}, 0, ExtractAll, "-2", 3},
+      {{"x", "-3"}, 0, ExtractAll, "-3", 3},
+      {{"SPRITES.DAT.OLD"}, 0, View, "SPRITES", 2},
+      {{"../a.b/C.D.E"}, 0, View, "../a.b/C", 2},
+      {{"./C"}, 0, View, "./C", 2},
+      {{"v", ".hidden"}, 0, View, "", 3},
+      {{"v", "dir/"}, 0, View, "dir/", 3},
+      {{"a\\b.c"}, 0, View, "a\\b", 2},
+  };
+  for (const SelectionCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Arguments));
+    RunSettings settings;
+    settings.PaletteChoice = 7;
+    const std::size_t next = ReadCommandAndBaseName(MakeParameterTable(c.Arguments), settings);
+    EXPECT_EQ(settings.PaletteChoice, c.PaletteChoice);
+    EXPECT_EQ(settings.Command, c.Command);
+    EXPECT_EQ(settings.BaseName, c.BaseName);
+    EXPECT_EQ(next, c.Next);
+  }
+}
+
+struct RefusalCase {
+  std::vector<std::string> Arguments;
+  int Number;
+  std::string Text;
+};
+
+TEST(ReadCommandAndBaseName, RefusesUnknownOptionsAndCommands) {
+  const std::vector<RefusalCase> cases = {
+      {{"-3"}, 2, "-3"},         {{"-", "A"}, 2, "-"},     {{"-1x", "A"}, 2, "-1x"}, {{"-21"}, 2, "-21"},
+      {{"q", "A"}, 3, "q"},      {{"a"}, 3, "a"},          {{"-1", "q"}, 3, "q"},    {{"-2", "1"}, 3, "1"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Arguments));
+    RunSettings settings;
+    try {
+      ReadCommandAndBaseName(MakeParameterTable(c.Arguments), settings);
+      ADD_FAILURE() << "accepted";
+    } catch (const NumberedError& error) {
+      EXPECT_EQ(error.Number, c.Number);
+      EXPECT_EQ(error.Text, c.Text);
+    }
+  }
+}
+
+struct BitmapCase {
+  std::vector<std::string> Arguments;
+  std::uint16_t PictureNumber;
+  std::string BitmapName;
+};
+
+TEST(ReadNumberAndBitmap, TableOfCommandLines) {
+  const std::vector<BitmapCase> cases = {
+      {{"e", "S"}, 1, "S.bmp"},
+      {{"e", "S.PCK", "3"}, 3, "S.bmp"},
+      {{"e", "S", "3", "P.X"}, 3, "P.bmp"},
+      {{"-2", "e", "S", "$10", "P"}, 16, "P.bmp"},
+      {{"-2", "e", "S", "3", "P", "X"}, 3, "S.bmp"},
+      {{"e", "S", "3", "P", "X"}, 3, "S.bmp"},
+      {{"e", "S", "3", "P", "X", "Y", "Z"}, 3, "S.bmp"},
+      {{"e", "d.x/S.PCK", "2", "d.y/P.Q.R"}, 2, "d.y/P.bmp"},
+      {{"r", "S", "0", "P"}, 0, "P.bmp"},
+      {{"e", "S", "3", ".BMP"}, 3, ".bmp"},
+  };
+  for (const BitmapCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Arguments));
+    const ParameterTable table = MakeParameterTable(c.Arguments);
+    RunSettings settings;
+    ReadNumberAndBitmap(table, ReadCommandAndBaseName(table, settings), settings);
+    EXPECT_EQ(settings.PictureNumber, c.PictureNumber);
+    EXPECT_EQ(settings.BitmapName, c.BitmapName);
+  }
+}
+
+TEST(ReadNumberAndBitmap, RefusesANumberThatIsNone) {
+  for (const std::string number : {"PIC.BMP", "", "3x"}) {
+    const ParameterTable table = MakeParameterTable({"e", "S", number, "P"});
+    RunSettings settings;
+    const std::size_t next = ReadCommandAndBaseName(table, settings);
+    try {
+      ReadNumberAndBitmap(table, next, settings);
+      ADD_FAILURE() << "accepted " << number;
+    } catch (const NumberedError& error) {
+      EXPECT_EQ(error.Number, 4);
+      EXPECT_EQ(error.Text, number);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "frontend/FileNames.h"
+
+namespace {
+
+TEST(WithoutExtension, CutsTheFileNamePartOnly) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SPRITES.PCK", "SPRITES"},    {"SPRITES", "SPRITES"},       {"A.B.C", "A"},
+      {"../UNITS/XCOM_0.PCK", "../UNITS/XCOM_0"},                   {"my.sets/S", "my.sets/S"},
+      {"./.hidden", "./"},           {".PCK", ""},                 {"", ""},
+      {"/abs.d/x.y", "/abs.d/x"},    {"UNITS\\SPR.PCK", "UNITS\\SPR"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(WithoutExtension(name), expected) << name;
+}
+
+TEST(ExtractAllName, GoesBesideThePckFile) {
+  struct Case {
+    std::string BaseName;
+    std::uint32_t Number;
+    std::string Expected;
+  };
+  const std::vector<Case> cases = {
+      {"SPRITES", 1, "SPRIT001.bmp"},
+      {"AB", 12, "AB012.bmp"},
+      {"UNITS/SPR", 3, "UNITS/SPR003.bmp"},
+      {"../UNITS/XCOM_0", 999, "../UNITS/XCOM_999.bmp"},
+      {"a.b/XCOM_0", 1000, "a.b/XCOM_1000.bmp"},
+      {"UNITS\\SPR", 1, "UNITS001.bmp"},
+      {"dir/", 2, "dir/002.bmp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExtractAllName(c.BaseName, c.Number), c.Expected) << c.BaseName;
+}
+
+TEST(ExtractAllName, IsCutAt255) {
+  const std::string folder(248, 'f');
+  EXPECT_EQ(ExtractAllName(folder + "/SPRITES", 7), folder + "/SPRIT0");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "bitmap/BmpFile.h"
+#include "bitmap/IndexMap.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// The file entry (blue, green, red, unused) of game entry g.
+Bytes EntryOf(const GamePalette& palette, std::size_t g, std::uint8_t unused = 0) {
+  return {static_cast<std::uint8_t>(4 * palette[3 * g + 2]), static_cast<std::uint8_t>(4 * palette[3 * g + 1]),
+          static_cast<std::uint8_t>(4 * palette[3 * g]), unused};
+}
+
+TEST(IndexMap, ExportedPaletteKeepsEveryIndex) {
+  for (const GamePalette* palette : {&Xcom1Palette, &Xcom2Palette}) {
+    const BmpPalette file = MakeBmpPalette(*palette);
+    const IndexMap map = MakeIndexMap(*palette, file);
+    for (std::size_t f = 0; f < 256; ++f) EXPECT_EQ(map[f], f) << "file index " << f;
+  }
+}
+
+TEST(IndexMap, GameColourKeysAreOnTheFileScale) {
+  const ColourKeys keys = GameColourKeys(Xcom1Palette);
+  EXPECT_EQ(keys[0], 0xFCFCFCu);
+  EXPECT_EQ(keys[254], 0x04040Cu);
+  EXPECT_EQ(keys[255], 0x000004u);
+}
+
+struct MapCase {
+  const char* name;
+  const GamePalette* palette;
+  std::size_t first;           // file index of the first entry; those before it are white
+  std::vector<Bytes> entries;  // the file palette, entry by entry
+  std::vector<std::pair<std::size_t, std::uint8_t>> expected;  // file index -> game index
+};
+
+class IndexMapTest : public ::testing::TestWithParam<MapCase> {};
+
+const Bytes White = {255, 255, 255, 0};
+const Bytes OffScale = {4, 4, 13, 0};  // red 13 is no multiple of 4
+
+TEST_P(IndexMapTest, MapsByColour) {
+  const MapCase& c = GetParam();
+  Bytes file;
+  for (std::size_t f = 0; f < c.first; ++f) file.insert(file.end(), White.begin(), White.end());
+  for (const Bytes& entry : c.entries) file.insert(file.end(), entry.begin(), entry.end());
+  const IndexMap map = MakeIndexMap(*c.palette, file);
+  for (const auto& [f, g] : c.expected) EXPECT_EQ(int{map[f]}, int{g}) << "file index " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IndexMapTest,
+    ::testing::Values(
+        // A colour that stands twice in the game goes to the higher index,
+        // unless the file index is one of them.
+        MapCase{"Xcom1RepeatedRedsMovedGoHigh",
+                &Xcom1Palette,
+                0,
+                {EntryOf(Xcom1Palette, 30), EntryOf(Xcom1Palette, 46), EntryOf(Xcom1Palette, 2)},
+                {{0, 111}, {1, 46}, {2, 2}}},
+        MapCase{"Xcom2BlackMovedIsNotTransparent",
+                &Xcom2Palette,
+                16,
+                {EntryOf(Xcom2Palette, 40), EntryOf(Xcom2Palette, 0), EntryOf(Xcom2Palette, 95),
+                 EntryOf(Xcom2Palette, 255)},
+                {{0, 0}, {16, 40}, {17, 159}, {18, 118}, {19, 159}}},
+        // Both file indexes of one colour get it, not only the lower one.
+        MapCase{"RepeatedFileColour",
+                &Xcom1Palette,
+                0,
+                {EntryOf(Xcom1Palette, 1), White, EntryOf(Xcom1Palette, 200), White, EntryOf(Xcom1Palette, 200)},
+                {{0, 1}, {1, 0}, {2, 200}, {3, 0}, {4, 200}}},
+        MapCase{"NoGameColourGivesZero", &Xcom1Palette, 0, {White, OffScale}, {{0, 0}, {1, 0}}},
+        // Only index 255 has this colour in the first game.
+        MapCase{"ColourOnlyAt255", &Xcom1Palette, 0, {EntryOf(Xcom1Palette, 255)}, {{0, 255}}},
+        MapCase{"FourthByteIsIgnored", &Xcom1Palette, 0, {EntryOf(Xcom1Palette, 80, 0xFF)}, {{0, 80}}},
+        MapCase{"IndexesBeyondAShortPaletteGiveZero",
+                &Xcom1Palette,
+                0,
+                {EntryOf(Xcom1Palette, 9), EntryOf(Xcom1Palette, 10)},
+                {{1, 10}, {2, 0}, {9, 0}, {255, 0}}}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+}  // namespace

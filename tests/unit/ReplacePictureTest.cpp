@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "archive/ReplacePicture.h"
+#include "platform/Failures.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A canvas of opaque pixels: its code is 32 * rows + 2 bytes long.
+Canvas Opaque(int rows, std::uint8_t value = 9) {
+  Canvas canvas;
+  canvas.Rows = static_cast<std::uint8_t>(rows);
+  canvas.Pixels.fill(value);
+  return canvas;
+}
+
+// Bytes that tell the pictures apart; they need not be valid codes.
+Bytes Filler(std::size_t size, std::uint8_t seed) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 3);
+  return bytes;
+}
+
+Bytes Tab(const std::vector<std::uint32_t>& offsets, int width) {
+  Bytes bytes;
+  for (const std::uint32_t offset : offsets)
+    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+  return bytes;
+}
+
+struct Set {
+  explicit Set(std::size_t pckSize, std::optional<Bytes> tab) {
+    WriteFileBytes(folder / "SET.pck", Filler(pckSize, 1));
+    if (tab) WriteFileBytes(folder / "SET.tab", *tab);
+  }
+  std::string Base() const { return folder / "SET"; }
+  std::uint64_t PckSize() const { return ReadFileBytes(folder / "SET.pck").size(); }
+  PictureIndex Index() const { return LoadIndex(Base(), PckSize()); }
+  void Replace(std::uint16_t number, const Canvas& canvas) {
+    PictureIndex index = Index();
+    ReplacePicture(Base(), PckSize(), index, number, canvas);
+  }
+
+  TempFolder folder;
+};
+
+TEST(ReplacePicture, ShiftsTheOffsetsAfterThePictureInMemory) {
+  Set set(40, Tab({0, 10, 20, 30}, 2));
+  PictureIndex index = set.Index();
+  ReplacePicture(set.Base(), 40, index, 2, Opaque(1));
+  EXPECT_EQ(index.Offsets, (std::vector<std::uint32_t>{0, 0, 10, 44, 54, 64}));
+  EXPECT_EQ(index.Count, 4u);
+}
+
+TEST(ReplacePicture, AppendLeavesTheIndexInMemory) {
+  Set set(40, Tab({0, 10, 20, 30}, 2));
+  PictureIndex index = set.Index();
+  const PictureIndex before = index;
+  ReplacePicture(set.Base(), 40, index, 9, Opaque(1));
+  EXPECT_EQ(index.Offsets, before.Offsets);
+  EXPECT_EQ(index.Count, before.Count);
+  EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 10, 20, 30, 40}, 2));
+}
+
+// Only the pictures that the splice moves must have sound ranges.
+TEST(ReplacePicture, DamageBeforeThePictureIsNoConcern) {
+  Set set(40, Tab({0, 20, 10, 30}, 2));
+  set.Replace(3, Opaque(1));
+  EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 20, 10, 44}, 2));
+  EXPECT_EQ(set.PckSize(), 54u);
+}
+
+// 4-byte entries carry the whole offset, also where the PCK file grows past
+// 65,535 bytes, and read back as they were written.
+TEST(ReplacePicture, FourByteEntriesCarryOffsetsPast65535) {
+  for (const std::size_t pckSize : {65500u, 65600u}) {
+    Set set(pckSize, Tab({0, 100, 65490}, 4));
+    set.Replace(1, Opaque(5));  // 162 bytes in place of 100
+    EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 162, 65552}, 4)) << pckSize;
+    const PictureIndex again = set.Index();
+    EXPECT_EQ(again.Offsets, (std::vector<std::uint32_t>{0, 0, 162, 65552, static_cast<std::uint32_t>(pckSize + 62)}));
+  }
+}
+
+// What a refused write-back ends with.
+struct Refusal {
+  int number = 0;            // numbered error, or 0 for a failed file operation
+  std::string text;          // its text, or the operation
+  int code = 0;              // code of the failed operation
+};
+
+struct RefusalCase {
+  const char* name;
+  std::size_t pckSize;
+  std::optional<Bytes> tab;  // none: no TAB file; empty: a folder in its place
+  std::uint16_t number;
+  int rows;
+  Refusal refusal;
+};
+
+class ReplaceRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ReplaceRefusalTest, RefusesBeforeAnythingChanges) {
+  const RefusalCase& c = GetParam();
+  TempFolder folder;
+  const Bytes pck = Filler(c.pckSize, 1);
+  WriteFileBytes(folder / "SET.pck", pck);
+  if (c.tab && c.tab->empty()) std::filesystem::create_directory(folder / "SET.tab");
+  if (c.tab && !c.tab->empty()) WriteFileBytes(folder / "SET.tab", *c.tab);
+  PictureIndex index = LoadIndex(folder / "SET", c.pckSize);
+
+  try {
+    ReplacePicture(folder / "SET", c.pckSize, index, c.number, Opaque(c.rows));
+    ADD_FAILURE() << "not refused";
+  } catch (const NumberedError& error) {
+    EXPECT_EQ(error.Number, c.refusal.number);
+    EXPECT_EQ(error.Text, c.refusal.text);
+  } catch (const FileError& error) {
+    EXPECT_EQ(c.refusal.number, 0);
+    EXPECT_EQ(error.Operation, c.refusal.text);
+    EXPECT_EQ(error.Code, c.refusal.code);
+    EXPECT_EQ(error.Name, folder / "SET.tab");
+  }
+  EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), pck);
+  if (!c.tab)
+    EXPECT_FALSE(PathExists(folder / "SET.tab"));
+  else if (c.tab->empty())
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "SET.tab"));
+  else
+    EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), *c.tab);
+}
+
+const Bytes Folder{};
+// Start offsets of a file of 65,600 bytes: growing a picture before the last
+// by 6 bytes or more puts the last start past 65,535.
+const Bytes NearTheLimit = Tab({0, 100, 200, 65530}, 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceRefusalTest,
+    ::testing::Values(
+        // Number 0 is refused first, whatever else is wrong.
+        RefusalCase{"NumberZero", 30, Tab({0, 20, 10}, 2), 0, 1, {5, "0"}},
+        RefusalCase{"NumberZeroWithFolderForTab", 30, Folder, 0, 1, {5, "0"}},
+        RefusalCase{"NextOffsetBelowOwn", 30, Tab({0, 20, 10}, 2), 2, 1, {10, "2"}},
+        // The first damaged picture from the number on is named.
+        RefusalCase{"RangePastTheEnd", 30, Tab({0, 10, 40}, 2), 1, 1, {10, "2"}},
+        RefusalCase{"LastPictureStartsPastTheEnd", 30, Tab({0, 10, 31}, 2), 3, 1, {10, "3"}},
+        RefusalCase{"DamageBeforeTooBig", 65600, Tab({0, 100, 200, 65530, 65000}, 2), 1, 5, {10, "4"}},
+        RefusalCase{"TwoByteEntryTooBig", 65600, NearTheLimit, 1, 5, {11, ""}},
+        RefusalCase{"TwoByteEntryTooBigFromTheMiddle", 65600, NearTheLimit, 2, 5, {11, ""}},
+        RefusalCase{"AppendTooBigForTwoByteEntries", 65536, Tab({0, 100}, 2), 3, 1, {11, ""}},
+        RefusalCase{"AppendTooBigForANewTab", 65536, std::nullopt, 2, 1, {11, ""}},
+        RefusalCase{"TooBigBeforeUnwritable", 65536, Folder, 2, 1, {11, ""}},
+        // A folder where the TAB file should be: the index was built without it.
+        RefusalCase{"FolderForTabOnReplace", 30, Folder, 1, 1, {0, "open", EISDIR}},
+        RefusalCase{"FolderForTabOnAppend", 30, Folder, 2, 1, {0, "open", EISDIR}}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST(ReplacePicture, LargestTwoByteEntryStillFits) {
+  Set set(65535, Tab({0, 100}, 2));
+  set.Replace(3, Opaque(1));
+  EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 100, 65535}, 2));
+  EXPECT_EQ(set.PckSize(), 65535u + 34u);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "frontend/RunProgram.h"
+#include "platform/Failures.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Records what the program writes, and acts out Ctrl-C: once the output so
+// far ends with the trigger, the next write throws BreakRequested, as Print
+// does once the key was pressed.
+class BreakingConsole final : public Console {
+ public:
+  explicit BreakingConsole(std::string trigger) : Trigger(std::move(trigger)) {}
+
+  void Write(std::string_view text) override {
+    if (!Broken && Text.ends_with(Trigger)) {
+      Broken = true;
+      throw BreakRequested{};
+    }
+    Text += text;
+  }
+
+  std::string Text;
+
+ private:
+  std::string Trigger;
+  bool Broken = false;
+};
+
+const std::string Banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
+
+TEST(RunProgram, CtrlCStopsExtractionBetweenPictures) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRITES.pck", {0, 1, 255, 0, 2, 255});
+  WriteFileBytes(folder / "SPRITES.tab", {0, 0, 3, 0});
+  BreakingConsole console("Done.\r\n");
+  EmulatedPc pc;
+  EXPECT_EQ(RunProgram({"x", folder / "SPRITES"}, console, pc), 255);
+  const std::string first = "Writing " + (folder / "SPRIT001.bmp") + " ... Done.\r\n";
+  EXPECT_EQ(console.Text, Banner + first + "^C\r\n");
+  EXPECT_TRUE(PathExists(folder / "SPRIT001.bmp"));
+  EXPECT_FALSE(PathExists(folder / "SPRIT002.bmp"));
+}
+
+TEST(RunProgram, CtrlCWhileANumberedErrorIsPrinted) {
+  BreakingConsole console(" Options :\r\n");
+  EmulatedPc pc;
+  EXPECT_EQ(RunProgram({"-3"}, console, pc), 255);
+  EXPECT_EQ(console.Text, Banner + " GLIMMET.EXE [Option] [Command] PCK-File [Number [BMP-File]]\r\n\r\n Options :\r\n^C\r\n");
+}
+
+}  // namespace

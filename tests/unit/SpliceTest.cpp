@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "archive/Splice.h"
+#include "platform/Failures.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Bytes that differ from their neighbours, so that a block moved to the
+// wrong place or moved twice shows.
+Bytes Pattern(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+struct SpliceCase {
+  const char* name;
+  std::size_t size;
+  std::size_t position;
+  std::size_t count;
+};
+
+class InsertBytesTest : public ::testing::TestWithParam<SpliceCase> {};
+class RemoveBytesTest : public ::testing::TestWithParam<SpliceCase> {};
+
+// The cases cover counts below, at and above a block, tails shorter than a
+// block and tails that are exact multiples of it.
+const SpliceCase SpliceCases[] = {
+    {"TenBytesIntoTwoAndAHalfBlocks", 2500, 100, 10},
+    {"TailIsExactlyTwoBlocks", 2100, 100, 10},
+    {"TailIsExactlyOneBlock", 1000, 0, 3},
+    {"TailShorterThanABlock", 500, 20, 7},
+    {"CountOfAWholeBlock", 3000, 1, 1000},
+    {"CountAboveABlock", 2600, 300, 1701},
+    {"OneByteTail", 1001, 1000, 1},
+    {"AtTheStart", 1500, 0, 1},
+    {"CountZero", 2500, 100, 0},
+};
+
+TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
+  const SpliceCase& c = GetParam();
+  TempFolder folder;
+  const Bytes before = Pattern(c.size);
+  WriteFileBytes(folder / "F", before);
+
+  InsertBytes(folder / "F", c.position, c.count);
+
+  const Bytes after = ReadFileBytes(folder / "F");
+  Bytes expected(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(c.position));
+  // The gap still holds what stood there; past the old end the file grew with zeros.
+  for (std::size_t i = c.position; i < c.position + c.count; ++i) expected.push_back(i < c.size ? before[i] : 0);
+  expected.insert(expected.end(), before.begin() + static_cast<std::ptrdiff_t>(c.position), before.end());
+  EXPECT_EQ(after, expected);
+}
+
+TEST_P(RemoveBytesTest, ClosesTheStretchAndShortens) {
+  const SpliceCase& c = GetParam();
+  TempFolder folder;
+  const Bytes before = Pattern(c.size);
+  WriteFileBytes(folder / "F", before);
+
+  RemoveBytes(folder / "F", c.position, c.count);
+
+  Bytes expected(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(c.position));
+  expected.insert(expected.end(), before.begin() + static_cast<std::ptrdiff_t>(c.position + c.count), before.end());
+  EXPECT_EQ(ReadFileBytes(folder / "F"), expected);
+}
+
+const auto CaseName = [](const auto& testCase) { return std::string(testCase.param.name); };
+INSTANTIATE_TEST_SUITE_P(Cases, InsertBytesTest, ::testing::ValuesIn(SpliceCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveBytesTest, ::testing::ValuesIn(SpliceCases), CaseName);
+// Only an insert can take more bytes than stand behind the position.
+INSTANTIATE_TEST_SUITE_P(CountAboveTheTail, InsertBytesTest,
+                         ::testing::Values(SpliceCase{"Short", 600, 590, 250}, SpliceCase{"Long", 1200, 1150, 1100}),
+                         CaseName);
+
+TEST(Splice, InsertAtTheEndNeitherMovesNorGrows) {
+  TempFolder folder;
+  WriteFileBytes(folder / "F", Pattern(1200));
+  InsertBytes(folder / "F", 1200, 40);
+  EXPECT_EQ(ReadFileBytes(folder / "F"), Pattern(1200));
+}
+
+TEST(Splice, RemoveOfTheWholeTailOnlyCuts) {
+  TempFolder folder;
+  const Bytes before = Pattern(2500);
+  WriteFileBytes(folder / "F", before);
+  RemoveBytes(folder / "F", 1500, 1000);
+  EXPECT_EQ(ReadFileBytes(folder / "F"), Bytes(before.begin(), before.begin() + 1500));
+}
+
+TEST(Splice, StretchBeyondTheEndIsAShortReadAndChangesNothing) {
+  TempFolder folder;
+  WriteFileBytes(folder / "F", Pattern(300));
+  const auto expectShortRead = [&](auto&& splice) {
+    try {
+      splice();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Code, ShortReadCode);
+      EXPECT_EQ(error.Operation, "read");
+      EXPECT_EQ(error.Name, folder / "F");
+    }
+    EXPECT_EQ(ReadFileBytes(folder / "F"), Pattern(300));
+  };
+  expectShortRead([&] { InsertBytes(folder / "F", 301, 5); });
+  expectShortRead([&] { RemoveBytes(folder / "F", 290, 11); });
+  expectShortRead([&] { RemoveBytes(folder / "F", 301, 0); });
+}
+
+TEST(Splice, MissingFileIsTheErrorOfItsOpen) {
+  TempFolder folder;
+  try {
+    InsertBytes(folder / "NONE", 0, 1);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ENOENT);
+    EXPECT_EQ(error.Operation, "open");
+  }
+}
+
+// Under a file-size limit the insert fails before it moves a byte: the room
+// is taken first. Moving the last block first into space the file does not
+// have would overwrite old bytes in the same write that fails.
+TEST(Splice, InsertThatCannotGrowLeavesTheFileAsItWas) {
+  TempFolder folder;
+  const std::string name = folder / "F";
+  const Bytes before = Pattern(2500);
+  WriteFileBytes(name, before);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{2505, 2505};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(90);
+    try {
+      InsertBytes(name, 100, 10);
+    } catch (const FileError& error) {
+      ::_exit(error.Operation == "write" ? error.Code : 91);
+    }
+    ::_exit(92);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+  EXPECT_EQ(ReadFileBytes(name), before);
+}
+
+}  // namespace
