@@ -108,9 +108,12 @@ TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
   struct Case {
     int Count;
     std::size_t Pages;
+    bool WithTab = true;
   };
-  for (const Case& c : {Case{1, 1}, Case{24, 2}, Case{25, 2}, Case{50, 3}, Case{123, 6}}) {
-    ShownSet set(NumberedPictures(c.Count));
+  for (const Case& c : {Case{1, 1}, Case{1, 1, false}, Case{24, 2}, Case{25, 2}, Case{50, 3}, Case{123, 6}}) {
+    ShownSet set(NumberedPictures(c.Count), c.WithTab);
+    // Without a TAB file the whole PCK file is picture 1.
+    ASSERT_EQ(set.Index.IndexMissing, !c.WithTab);
     ScriptedScreen screen;
     EmulatedPc pc(screen);
     ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
@@ -156,16 +159,6 @@ TEST(ShowPictures, LoadsTheGivenPaletteAfterTheModeSwitch) {
   ShowPictures(set.Base, set.Index, Xcom2Palette, pc);
   ASSERT_EQ(screen.SeenColours.size(), 1u);
   EXPECT_TRUE(std::equal(Xcom2Palette.begin(), Xcom2Palette.end(), screen.SeenColours[0].begin()));
-}
-
-TEST(ShowPictures, OnePictureWithoutATabFileIsTheWholePckFile) {
-  ShownSet set({Numbered(4)}, false);
-  ASSERT_TRUE(set.Index.IndexMissing);
-  ScriptedScreen screen;
-  EmulatedPc pc(screen);
-  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
-  ASSERT_EQ(screen.Seen.size(), 1u);
-  EXPECT_EQ(screen.Seen[0], ExpectedPage(set.Codes, 0));
 }
 
 TEST(ShowPictures, KeysTypedBeforeOrWhileAPageIsDrawnDoNotTurnIt) {

@@ -252,24 +252,23 @@ TEST_F(BrowserWindow, ShowsEachPageAndEachKeyTurnsOneUntilTheProgramEnds) {
   EXPECT_EQ(child->Output().find("No screen"), std::string::npos);
 }
 
-TEST_F(BrowserWindow, CtrlCInTheWindowEndsWithCaretCAndStatus255) {
-  std::unique_ptr<ChildProcess> child;
-  const std::string window = StartAndShowFirstPage(child);
-  ASSERT_FALSE(window.empty());
-  PressFinalKey(window, "ctrl+c");
-  EXPECT_EQ(child->Wait(5s), 255);
-  const std::string output = child->Output();
-  EXPECT_TRUE(output.ends_with("^C\r\n")) << output;
-}
-
-TEST_F(BrowserWindow, SigintDuringTheWaitEndsWithCaretCAndStatus255) {
-  std::unique_ptr<ChildProcess> child;
-  const std::string window = StartAndShowFirstPage(child);
-  ASSERT_FALSE(window.empty());
-  child->Signal(SIGINT);
-  EXPECT_EQ(child->Wait(5s), 255) << "SIGINT must wake the wait and be the program's own Ctrl-Break";
-  const std::string output = child->Output();
-  EXPECT_TRUE(output.ends_with("^C\r\n")) << output;
+// Ctrl-C in the window and SIGINT in the terminal are both Ctrl-Break: the
+// wait for a key ends with "^C" and status 255. SIGINT must wake the wait.
+TEST_F(BrowserWindow, CtrlCAndSigintEndTheWaitWithCaretCAndStatus255) {
+  for (const bool inWindow : {true, false}) {
+    const char* how = inWindow ? "Ctrl-C in the window" : "SIGINT";
+    std::unique_ptr<ChildProcess> child;
+    const std::string window = StartAndShowFirstPage(child);
+    ASSERT_FALSE(window.empty()) << how;
+    if (inWindow) {
+      PressFinalKey(window, "ctrl+c");
+    } else {
+      child->Signal(SIGINT);
+    }
+    EXPECT_EQ(child->Wait(5s), 255) << how;
+    const std::string output = child->Output();
+    EXPECT_TRUE(output.ends_with("^C\r\n")) << how << ": " << output;
+  }
 }
 
 TEST_F(BrowserWindow, ClosingTheWindowEndsAsAfterTheLastPage) {
