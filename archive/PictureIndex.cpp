@@ -21,6 +21,10 @@ void AddEntry(std::vector<std::uint8_t>& bytes, std::uint32_t offset, bool wide)
     PutWord(bytes, at, static_cast<std::uint16_t>(offset));
 }
 
+std::uint64_t SavedIndexSize(const PictureIndex& index) {
+  return std::uint64_t{index.Count} * (index.WideEntries ? 4 : 2);
+}
+
 }  // namespace
 
 PictureIndex LoadIndex(const std::string& baseName, std::uint64_t pckSize) {
@@ -57,6 +61,13 @@ PictureIndex LoadIndex(const std::string& baseName, std::uint64_t pckSize) {
   index.Count = static_cast<std::uint32_t>(index.Offsets.size() - 1);
   index.Offsets.push_back(endOffset);
   return index;
+}
+
+void ReserveIndexSpace(const std::string& baseName, const PictureIndex& index) {
+  if (index.IndexMissing) return;
+  FileHandle tab = OpenForUpdate(TabName(baseName));
+  if (FileSize(tab) < SavedIndexSize(index)) ReserveSize(tab, SavedIndexSize(index));
+  CloseFile(tab);
 }
 
 void SaveIndex(const std::string& baseName, const PictureIndex& index) {

@@ -37,6 +37,12 @@ PictureIndex LoadIndex(const std::string& baseName, std::uint64_t pckSize);
 // when there was none), in the width that was read.
 void SaveIndex(const std::string& baseName, const PictureIndex& index);
 
+// Gives the TAB file room for what SaveIndex will write, growing it with zero
+// bytes, which a read drops; done before the PCK file changes, so that the
+// rewrite of the TAB file that comes last cannot run out of room half-way. A
+// TAB file read as 4-byte entries that held 2-byte ones grows to twice its size.
+void ReserveIndexSpace(const std::string& baseName, const PictureIndex& index);
+
 // Adds the entry offset after the last whole entry of the TAB file (creating
 // it with the entries 0 and offset when there was none). The index in memory
 // stays as it is.

@@ -81,9 +81,11 @@ void ReplacePicture(const std::string& baseName, std::uint64_t pckSize, PictureI
   // Ranges that run forwards keep every shifted offset above the start.
   for (std::uint32_t k = number + 1; k <= index.Count; ++k) CheckEntryFits(index, index.Offsets[k] + shift);
   CheckWritable(pckName, tabName, index);
+  ReserveIndexSpace(baseName, index);
 
-  // The PCK file changes first and the TAB file last, so that a failure on
-  // the way leaves a TAB file that still describes the pictures before it.
+  // The PCK file changes first and the TAB file last: a full disk stops the
+  // insert before it moves a byte, and the TAB file is rewritten only once
+  // the pictures stand where it says.
   if (shift > 0) InsertBytes(pckName, start, static_cast<std::uint64_t>(shift));
   if (shift < 0) RemoveBytes(pckName, start, static_cast<std::uint64_t>(-shift));
   WriteCode(pckName, code, start);

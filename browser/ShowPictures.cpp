@@ -1,7 +1,53 @@
 #include "browser/ShowPictures.h"
 
-#include "platform/Failures.h"
+#include "archive/PictureCode.h"
+#include "browser/Keyboard.h"
+#include "browser/Screen.h"
+#include "platform/Text.h"
 
-void ShowPictures(const std::string&, const PictureIndex&, const GamePalette&, EmulatedPc&) {
-  throw NoScreen{"the browser is not built yet"};
+namespace {
+
+constexpr std::uint32_t CellsAcross = 8;
+constexpr int CellWidth = 40;
+constexpr int CellHeight = 66;
+constexpr int TopMargin = 5;
+constexpr int LabelLeft = 10;
+constexpr int LabelTop = 50;
+
+}  // namespace
+
+void DrawPicture(EmulatedPc& pc, const std::string& baseName, const PictureIndex& index, std::int16_t x0,
+                 std::int16_t y0, std::uint64_t number) {
+  if (number > index.Count) return;
+  const PictureCode code = ReadPictureCode(baseName, index, static_cast<std::uint32_t>(number));
+  // The walk's positions count from the top of the picture, leading rows included.
+  WalkPicture(code, [&pc, x0, y0](std::uint64_t position, std::uint8_t colour) {
+    const std::int64_t x = x0 + static_cast<std::int64_t>(position % PictureWidth);
+    const std::int64_t y = y0 + static_cast<std::int64_t>(position / PictureWidth);
+    PutPixel(pc, ScreenCoordinate(x), ScreenCoordinate(y), colour);
+  });
+  DrawText(pc, ScreenCoordinate(std::int64_t{x0} + LabelLeft), ScreenCoordinate(std::int64_t{y0} + LabelTop),
+           NumberText(static_cast<std::int64_t>(number)), LabelIndex);
+}
+
+void ShowPictures(const std::string& baseName, const PictureIndex& index, const GamePalette& palette, EmulatedPc& pc) {
+  SetVideoMode(pc, GraphicsMode);
+  LoadScreenPalette(pc, palette);
+  KeyboardState keys;
+  const std::uint32_t last = index.Count / PicturesPerPage;
+  try {
+    for (std::uint32_t page = 0; page <= last; ++page) {
+      FillRect(pc, 0, 0, ScreenWidth - 1, ScreenHeight - 1, BackgroundIndex);
+      for (std::uint32_t slot = 0; slot < PicturesPerPage; ++slot) {
+        const auto x0 = static_cast<std::int16_t>(slot % CellsAcross * CellWidth);
+        const auto y0 = static_cast<std::int16_t>(slot / CellsAcross * CellHeight + TopMargin);
+        DrawPicture(pc, baseName, index, x0, y0, std::uint64_t{page} * PicturesPerPage + slot + 1);
+      }
+      FlushKeyboard(pc);
+      WaitForKey(pc, keys);
+    }
+  } catch (const ScreenClosed&) {
+    // As if the last page had been passed.
+  }
+  SetVideoMode(pc, TextMode);
 }

@@ -1,14 +1,31 @@
 #include "platform/Break.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 volatile sig_atomic_t BreakFlag = 0;
+// Both ends of a pipe that gets one byte per SIGINT; -1 until installed.
+int WakeupRead = -1;
+volatile sig_atomic_t WakeupWrite = -1;
 
-void OnInterrupt(int) { BreakFlag = 1; }
+void OnInterrupt(int) {
+  BreakFlag = 1;
+  if (WakeupWrite >= 0) {
+    const char byte = 1;
+    // A full pipe already wakes its reader: a byte that does not fit is not missed.
+    [[maybe_unused]] const ssize_t written = ::write(WakeupWrite, &byte, 1);
+  }
+}
 }  // namespace
 
 void InstallSignalHandlers() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    WakeupRead = ends[0];
+    WakeupWrite = ends[1];
+  }
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -20,3 +37,5 @@ void InstallSignalHandlers() {
 void RequestBreak() { BreakFlag = 1; }
 
 bool BreakRequestPending() { return BreakFlag != 0; }
+
+int BreakWakeupDescriptor() { return WakeupRead; }

@@ -9,3 +9,7 @@ void InstallSignalHandlers();
 // Sets the flag, as Ctrl-C in the picture window does.
 void RequestBreak();
 bool BreakRequestPending();
+// A descriptor that becomes readable (one byte each time) when SIGINT sets the
+// flag, for a wait that sleeps where the flag cannot be seen: the picture
+// window's. -1 before InstallSignalHandlers.
+int BreakWakeupDescriptor();

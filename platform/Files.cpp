@@ -53,6 +53,11 @@ std::optional<timespec> ModifiedTime(const std::string& folder) {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+void AddToListing(FolderListing& listing, const std::string& entryName) {
+  auto [slot, added] = listing.ByLowerName.try_emplace(Lower(entryName), entryName);
+  if (!added && entryName < slot->second) slot->second = entryName;
+}
+
 const FolderListing* ListFolder(const std::string& folder) {
   const std::string path = folder.empty() ? "." : folder;
   const std::optional<timespec> modified = ModifiedTime(path);
@@ -65,9 +70,7 @@ const FolderListing* ListFolder(const std::string& folder) {
   FolderListing listing;
   listing.Modified = *modified;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string entryName = entry->d_name;
-    auto [slot, added] = listing.ByLowerName.try_emplace(Lower(entryName), entryName);
-    if (!added && entryName < slot->second) slot->second = entryName;
+    AddToListing(listing, entry->d_name);
   }
   ::closedir(dir);
   return &(Listings()[path] = std::move(listing));
@@ -95,9 +98,8 @@ void NoteCreated(const std::string& path) {
   if (cached == Listings().end()) return;
   const std::optional<timespec> modified = ModifiedTime(folder);
   if (!modified) return;
-  const std::string entryName = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-  auto [slot, added] = cached->second.ByLowerName.try_emplace(Lower(entryName), entryName);
-  if (!added && entryName < slot->second) slot->second = entryName;
+  const std::size_t slash = path.rfind('/');
+  AddToListing(cached->second, slash == std::string::npos ? path : path.substr(slash + 1));
   cached->second.Modified = *modified;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,10 @@ Pipe MakePipe() {
   if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(out.Write, STDOUT_FILENO) < 0 ||
       ::dup2(err.Write, STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
     ::_exit(126);
+  if (options.FileSizeLimit > 0) {
+    const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+  }
   for (const std::string& name : options.UnsetEnvironment) ::unsetenv(name.c_str());
   for (const auto& [name, value] : options.SetEnvironment) ::setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv;

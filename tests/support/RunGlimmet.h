@@ -7,6 +7,7 @@
 //   const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"});
 //   EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n" ...);
 //   EXPECT_EQ(run.Status, 0);
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,8 @@ struct GlimmetRun {
   std::string Stdout;  // exact bytes
   std::string Stderr;  // empty unless something went badly wrong (a sanitizer report, say)
   // The exit status, or minus the signal that ended the program; 126 when
-  // the folder could not be entered, 127 when the program could not be started.
+  // the folder could not be entered or the file-size limit set, 127 when the
+  // program could not be started.
   int Status = 0;
 };
 
@@ -30,6 +32,9 @@ struct RunOptions {
   // Changes to the environment the program inherits from the test.
   std::vector<std::pair<std::string, std::string>> SetEnvironment = {};
   std::vector<std::string> UnsetEnvironment = {};
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE); 0 for
+  // none. The program ignores SIGXFSZ, so going past it is a failed write.
+  std::uint64_t FileSizeLimit = 0;
   // A run still going after this long is killed (its Status is then -SIGKILL).
   int TimeoutSeconds = 60;
 };

@@ -9,6 +9,7 @@
 #include "bitmap/BmpFile.h"
 #include "bitmap/ImportPicture.h"
 #include "platform/LittleEndian.h"
+#include "support/BmpBytes.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -42,15 +43,10 @@ Canvas SourcePicture() {
 
 // The file the export writes for the canvas.
 Bytes ExportedFile(const Canvas& canvas) {
-  Canvas flipped = canvas;
-  FlipRows(flipped);
-  const BmpHeader header = MakeBmpHeader(canvas.Rows);
-  const BmpPalette palette = MakeBmpPalette(Xcom1Palette);
-  Bytes bytes(BmpPixelsOffset + 32 * canvas.Rows);
-  std::copy(header.begin(), header.end(), bytes.begin());
-  std::copy(palette.begin(), palette.end(), bytes.begin() + BmpHeaderSize);
-  std::copy_n(flipped.Pixels.begin(), 32 * canvas.Rows, bytes.begin() + BmpPixelsOffset);
-  return bytes;
+  std::vector<Bytes> rows;
+  for (int r = 0; r < canvas.Rows; ++r)
+    rows.emplace_back(canvas.Pixels.begin() + 32 * r, canvas.Pixels.begin() + 32 * (r + 1));
+  return MakeBmp(Xcom1Palette, rows);
 }
 
 std::string RgbOf(int g) {

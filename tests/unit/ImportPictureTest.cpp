@@ -46,6 +46,7 @@ struct LayoutCase {
   std::vector<int> gameIndexes;  // file index f holds the colour of gameIndexes[f]
   BmpShape shape;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -115,6 +116,7 @@ struct BadCase {
   std::function<void(Bytes&)> spoil;
   Refusal refusal;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportRefusalTest : public ::testing::TestWithParam<BadCase> {};
 

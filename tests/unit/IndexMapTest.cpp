@@ -34,6 +34,7 @@ struct MapCase {
   std::vector<Bytes> entries;  // the file palette, entry by entry
   std::vector<std::pair<std::size_t, std::uint8_t>> expected;  // file index -> game index
 };
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 
 class IndexMapTest : public ::testing::TestWithParam<MapCase> {};
 

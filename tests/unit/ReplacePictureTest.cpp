@@ -101,6 +101,7 @@ struct RefusalCase {
   int rows;
   Refusal refusal;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -27,6 +27,7 @@ struct SpliceCase {
   std::size_t position;
   std::size_t count;
 };
+void PrintTo(const SpliceCase& c, std::ostream* os) { *os << c.name; }
 
 class InsertBytesTest : public ::testing::TestWithParam<SpliceCase> {};
 class RemoveBytesTest : public ::testing::TestWithParam<SpliceCase> {};

@@ -1,0 +1,233 @@
+// The window that shows the emulated PC. The program never sees the window:
+// it writes 64,000 bytes of video memory and 256 DAC entries, and reads keys
+// from the BIOS buffer. Whenever it asks for a key, the window looks every
+// pixel up in the DAC (ScreenColours), copies the result into a 320 x 200
+// texture and lets the renderer stretch that, nearest pixel, onto the largest
+// 4:3 rectangle the window holds, black around it, as a VGA monitor shows mode
+// 13h. Only when the program must wait does the window sleep in SDL_WaitEvent;
+// on expose and resize it draws again, a key press becomes a BIOS buffer entry
+// (PcKeys), Ctrl-C and Pause become a Ctrl-Break, and closing the window ends
+// the wait with ScreenClosed. SDL's own SIGINT handling stays off, so SIGINT
+// keeps setting the program's break flag; a small thread turns the flag's
+// wake-up pipe into an event, so that a SIGINT also ends a wait.
+#include "platform/WindowScreen.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Break.h"
+#include "platform/Failures.h"
+#include "platform/PcKeys.h"
+#include "platform/ScreenColours.h"
+
+namespace {
+
+constexpr int AspectWidth = 320;  // 4:3 at the width of the screen
+constexpr int AspectHeight = 240;
+constexpr int WantedScale = 3;  // window pixels per screen pixel across
+
+// Drivers that draw where nobody sees it; SDL falls back to them when there
+// is no display. With one of them the browser would wait for keys that
+// cannot come, so they count as no screen even when the user names them.
+bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+void StartVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    for (int d = 0; d < SDL_GetNumVideoDrivers(); ++d) {
+      const char* driver = SDL_GetVideoDriver(d);
+      if (driver == nullptr || ShowsNothing(driver)) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+    }
+    SDL_Quit();
+    throw NoScreen{"no display to open a window on"};
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string reason = SDL_GetError();
+    SDL_Quit();
+    throw NoScreen{reason};
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (ShowsNothing(driver)) {
+    SDL_Quit();
+    throw NoScreen{"the video driver " + driver + " shows no window"};
+  }
+}
+
+// The largest scale up to WantedScale at which the 4:3 picture fits the display.
+int StartScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return WantedScale;
+  int scale = WantedScale;
+  while (scale > 1 && (AspectWidth * scale > usable.w || AspectHeight * scale > usable.h)) --scale;
+  return scale;
+}
+
+class WindowScreen final : public PcScreen {
+ public:
+  WindowScreen() : Colours(VideoMemorySize) {}
+  ~WindowScreen() override { Close(); }
+  WindowScreen(const WindowScreen&) = delete;
+  WindowScreen& operator=(const WindowScreen&) = delete;
+
+  void Open(const EmulatedPc& pc) override {
+    if (Window == nullptr) {
+      StartVideo();
+      Started = true;
+      try {
+        CreateWindow();
+      } catch (...) {
+        Close();
+        throw;
+      }
+      StartBreakWatcher();
+    }
+    Present(pc);
+  }
+
+  void Close() override {
+    if (Watcher != nullptr) {
+      const char stop = 0;
+      [[maybe_unused]] const ssize_t written = ::write(StopPipe[1], &stop, 1);
+      SDL_WaitThread(Watcher, nullptr);
+      Watcher = nullptr;
+      ::close(StopPipe[0]);
+      ::close(StopPipe[1]);
+    }
+    if (Texture != nullptr) SDL_DestroyTexture(Texture);
+    if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+    if (Window != nullptr) SDL_DestroyWindow(Window);
+    if (Started) SDL_Quit();
+    Texture = nullptr;
+    Renderer = nullptr;
+    Window = nullptr;
+    Started = false;
+  }
+
+  void DeliverInput(EmulatedPc& pc) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event, pc);
+  }
+
+  void AwaitInput(EmulatedPc& pc) override {
+    Present(pc);
+    SDL_Event event;
+    for (;;) {
+      if (SDL_WaitEvent(&event) == 0) throw NoScreen{SDL_GetError()};
+      if (Handle(event, pc)) return;
+    }
+  }
+
+ private:
+  void CreateWindow() {
+    const int scale = StartScale();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Window = SDL_CreateWindow("GLIMMET", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
+                              AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (Window == nullptr) throw NoScreen{SDL_GetError()};
+    Renderer = SDL_CreateRenderer(Window, -1, 0);
+    if (Renderer == nullptr) throw NoScreen{SDL_GetError()};
+    SDL_RenderSetLogicalSize(Renderer, AspectWidth, AspectHeight);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                ScreenHeight);
+    if (Texture == nullptr) throw NoScreen{SDL_GetError()};
+    // Shown only now: the renderer may have replaced the window it was given.
+    SDL_ShowWindow(Window);
+    SDL_StopTextInput();
+    WakeEvent = SDL_RegisterEvents(1);
+  }
+
+  // Without the program's signal handlers there is no pipe, and no thread.
+  void StartBreakWatcher() {
+    if (BreakWakeupDescriptor() < 0 || WakeEvent == static_cast<Uint32>(-1)) return;
+    if (::pipe(StopPipe) != 0) return;
+    Watcher = SDL_CreateThread(WatchForBreak, "break watcher", this);
+    if (Watcher == nullptr) {
+      ::close(StopPipe[0]);
+      ::close(StopPipe[1]);
+    }
+  }
+
+  static int WatchForBreak(void* data) {
+    auto* screen = static_cast<WindowScreen*>(data);
+    pollfd waits[2] = {{BreakWakeupDescriptor(), POLLIN, 0}, {screen->StopPipe[0], POLLIN, 0}};
+    for (;;) {
+      if (::poll(waits, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return 0;
+      }
+      if (waits[1].revents != 0) return 0;
+      if (waits[0].revents != 0) {
+        char bytes[16];
+        while (::read(waits[0].fd, bytes, sizeof bytes) > 0) {
+        }
+        SDL_Event wake{};
+        wake.type = screen->WakeEvent;
+        SDL_PushEvent(&wake);
+      }
+    }
+  }
+
+  void Present(const EmulatedPc& pc) {
+    ScreenColours(pc.VideoMemory(), pc.Dac(), std::span<std::uint32_t, VideoMemorySize>(Colours));
+    SDL_UpdateTexture(Texture, nullptr, Colours.data(), ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+    SDL_RenderPresent(Renderer);
+  }
+
+  // True when the event handed something to the PC's keyboard.
+  bool Handle(const SDL_Event& event, EmulatedPc& pc) {
+    if (event.type == SDL_QUIT) throw ScreenClosed{};
+    if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ScreenClosed{};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          Present(pc);
+          break;
+        default:
+          break;
+      }
+      return false;
+    }
+    if (event.type == SDL_KEYDOWN) {
+      const Uint16 mod = event.key.keysym.mod;
+      const KeyModifiers modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                                   (mod & KMOD_CAPS) != 0, (mod & KMOD_NUM) != 0};
+      const PcKey key = TranslateKey(event.key.keysym.scancode, modifiers);
+      if (key.Kind == PcKeyKind::Key) pc.TypeKey(key.Character, key.Scan);
+      if (key.Kind == PcKeyKind::Break) pc.CtrlBreak();
+      return key.Kind != PcKeyKind::None;
+    }
+    if (event.type == WakeEvent && BreakRequestPending()) {
+      pc.CtrlBreak();
+      return true;
+    }
+    return false;
+  }
+
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  SDL_Thread* Watcher = nullptr;
+  int StopPipe[2] = {-1, -1};
+  Uint32 WakeEvent = static_cast<Uint32>(-1);
+  bool Started = false;
+  std::vector<std::uint32_t> Colours;
+};
+
+}  // namespace
+
+std::unique_ptr<PcScreen> MakeWindowScreen() { return std::make_unique<WindowScreen>(); }

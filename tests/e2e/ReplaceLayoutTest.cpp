@@ -1,0 +1,126 @@
+// What r leaves in the PCK and TAB files, byte for byte: a replaced picture
+// (longer, shorter or as long; first, middle or last) or an appended one,
+// with 2-byte, 4-byte or no TAB file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bitmap/GamePalettes.h"
+#include "support/BmpBytes.h"
+#include "support/CaseName.h"
+#include "support/ProgramTexts.h"
+#include "support/RunGlimmet.h"
+
+namespace {
+
+// The new picture: 2 rows of one colour, a code of 66 bytes.
+constexpr int NewRows = 2;
+constexpr std::uint8_t NewColour = 77;
+
+// Bytes that tell the pictures apart; the program never decodes them here.
+Bytes Filler(std::size_t size, std::uint8_t seed) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 5);
+  return bytes;
+}
+
+struct LayoutCase {
+  std::string Name;
+  int TabEntryBytes;  // 0: no TAB file
+  std::vector<std::size_t> OldLengths;
+  std::uint16_t Number;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
+
+// Pictures around the one replaced are longer than a splice block, so
+// that the bytes behind it move in several blocks.
+std::vector<LayoutCase> Cases() {
+  std::vector<LayoutCase> cases;
+  const std::pair<const char*, std::size_t> changes[] = {{"Longer", 40}, {"Shorter", 100}, {"Equal", 66}};
+  for (const int width : {2, 4, 0}) {
+    const std::string tab = width == 0 ? "NoTab" : std::to_string(width) + "ByteTab";
+    for (const auto& [change, oldLength] : changes) {
+      if (width == 0) {
+        cases.push_back({tab + "Only" + change, 0, {oldLength}, 1});
+        continue;
+      }
+      const char* places[] = {"First", "Middle", "Last"};
+      for (std::uint16_t number = 1; number <= 3; ++number) {
+        std::vector<std::size_t> lengths = {1500, 2100, 1234};
+        lengths[number - 1] = oldLength;
+        cases.push_back({tab + places[number - 1] + change, width, lengths, number});
+      }
+    }
+    const std::vector<std::size_t> lengths = width == 0 ? std::vector<std::size_t>{1500}
+                                                        : std::vector<std::size_t>{1500, 2100, 1234};
+    const auto count = static_cast<std::uint16_t>(lengths.size());
+    cases.push_back({tab + "AppendNext", width, lengths, static_cast<std::uint16_t>(count + 1)});
+    cases.push_back({tab + "AppendFarBeyond", width, lengths, static_cast<std::uint16_t>(count + 50)});
+  }
+  return cases;
+}
+
+class ReplaceLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ReplaceLayoutTest, LeavesTheExactFiles) {
+  const LayoutCase& c = GetParam();
+  TempFolder folder;
+  std::vector<Bytes> pictures;
+  for (std::size_t i = 0; i < c.OldLengths.size(); ++i)
+    pictures.push_back(Filler(c.OldLengths[i], static_cast<std::uint8_t>(16 * i + 1)));
+  WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = c.TabEntryBytes});
+  const Bytes bmp = SolidPictureBmp(Xcom1Palette, NewRows, NewColour);
+  WriteFileBytes(folder / "PIC.bmp", bmp);
+
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", std::to_string(c.Number), "PIC.bmp"});
+  EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+  EXPECT_EQ(run.Status, 0);
+
+  // The new code stands where the old picture stood, or after the last one;
+  // a set without a TAB file gets one of 2-byte entries.
+  const bool append = c.Number > pictures.size();
+  if (append)
+    pictures.push_back(SolidPicture(NewRows, NewColour));
+  else
+    pictures[c.Number - 1] = SolidPicture(NewRows, NewColour);
+  const SpriteSet expected = MakeSpriteSet(pictures, c.TabEntryBytes == 0 ? 2 : c.TabEntryBytes);
+  EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), expected.Pck);
+  EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), expected.Tab);
+
+  // And the set shows the new picture as it was given.
+  const std::string number = std::to_string(append ? pictures.size() : c.Number);
+  const GlimmetRun extract = RunGlimmet(folder.Path(), {"e", "SET", number, "OUT.bmp"});
+  EXPECT_EQ(extract.Status, 0) << extract.Stdout;
+  EXPECT_EQ(ReadFileBytes(folder / "OUT.bmp"), bmp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceLayoutTest, ::testing::ValuesIn(Cases()), CaseName());
+
+// A picture written by e comes back unchanged through r, with either palette:
+// every picture of the demo set, and both files stay byte for byte as they were.
+TEST(ReplaceRoundTrip, EveryDemoPictureComesBackUnchanged) {
+  const std::string demo = GLIMMET_DEMO_DIR;
+  if (!std::filesystem::exists(demo + "/DEMO.PCK")) GTEST_SKIP() << "no demo set in " << demo;
+  const Bytes pck = ReadFileBytes(demo + "/DEMO.PCK");
+  const Bytes tab = ReadFileBytes(demo + "/DEMO.TAB");
+  TempFolder folder;
+  WriteFileBytes(folder / "DEMO.PCK", pck);
+  WriteFileBytes(folder / "DEMO.TAB", tab);
+  const std::size_t count = tab.size() / 2;
+  ASSERT_GT(count, 1u);
+
+  for (const std::string palette : {"-1", "-2"}) {
+    for (std::size_t n = 1; n <= count; ++n) {
+      SCOPED_TRACE(palette + " picture " + std::to_string(n));
+      const std::string number = std::to_string(n);
+      const GlimmetRun out = RunGlimmet(folder.Path(), {palette, "e", "DEMO.PCK", number, "PIC.BMP"});
+      ASSERT_EQ(out.Status, 0) << out.Stdout;
+      const GlimmetRun in = RunGlimmet(folder.Path(), {palette, "r", "DEMO.PCK", number, "PIC.BMP"});
+      ASSERT_EQ(in.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+      ASSERT_EQ(ReadFileBytes(folder / "DEMO.PCK"), pck);
+      ASSERT_EQ(ReadFileBytes(folder / "DEMO.TAB"), tab);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "archive/PictureCode.h"
+#include "archive/PictureIndex.h"
+#include "bitmap/GamePalettes.h"
+#include "browser/Font8x8.h"
+#include "browser/ShowPictures.h"
+#include "platform/Failures.h"
+#include "platform/Text.h"
+#include "support/ScriptedScreen.h"
+#include "support/SpriteSets.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Video = std::vector<std::uint8_t>;
+using Act = ScriptedScreen::Act;
+
+// A sprite set in a temporary folder (SPRITES.pck, and SPRITES.tab with
+// 2-byte entries unless there is none) and its index.
+struct ShownSet {
+  TempFolder Folder;
+  std::string Base;
+  std::vector<PictureCode> Codes;
+  PictureIndex Index;
+
+  explicit ShownSet(std::vector<PictureCode> codes, bool withTab = true) : Base(Folder / "SPRITES"), Codes(std::move(codes)) {
+    const SpriteSet set = WriteSpriteSet(Base, Codes, {.TabEntryBytes = withTab ? 2 : 0});
+    Index = LoadIndex(Base, set.Pck.size());
+  }
+};
+
+// Picture k: k % 3 blank rows, five pixels, a skip to the next row and one
+// full row, all of index k.
+PictureCode Numbered(int k) {
+  const auto colour = static_cast<std::uint8_t>(k);
+  PictureCode code{static_cast<std::uint8_t>(k % 3)};
+  code.insert(code.end(), 5, colour);
+  code.insert(code.end(), {SkipMarker, 27});
+  code.insert(code.end(), 32, colour);
+  code.push_back(EndMarker);
+  return code;
+}
+
+std::vector<PictureCode> NumberedPictures(int count) {
+  std::vector<PictureCode> codes;
+  for (int k = 1; k <= count; ++k) codes.push_back(Numbered(k));
+  return codes;
+}
+
+void Plot(Video& video, long long x, long long y, std::uint8_t colour) {
+  if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) video[y * ScreenWidth + x] = colour;
+}
+
+// What page p must show: the background, then cell by cell each picture
+// (walked within its bytes) and its number beneath it.
+Video ExpectedPage(const std::vector<PictureCode>& codes, std::size_t page) {
+  Video video(VideoMemorySize, 255);
+  for (std::size_t slot = 0; slot < 24; ++slot) {
+    const std::size_t number = page * 24 + slot + 1;
+    if (number > codes.size()) break;
+    const long long x0 = static_cast<long long>(slot % 8) * 40;
+    const long long y0 = static_cast<long long>(slot / 8) * 66 + 5;
+    const PictureCode& code = codes[number - 1];
+    if (!code.empty()) {
+      long long position = code[0] * 32LL;
+      for (std::size_t i = 1; i < code.size() && code[i] != 255; ++i) {
+        if (code[i] == 254) {
+          if (++i < code.size()) position += code[i];
+        } else {
+          Plot(video, x0 + position % 32, y0 + position / 32, code[i]);
+          ++position;
+        }
+      }
+    }
+    const std::string label = std::to_string(number);
+    for (std::size_t c = 0; c < label.size(); ++c) {
+      for (int r = 0; r < 8; ++r) {
+        for (int k = 0; k < 8; ++k) {
+          if ((Font8x8[(label[c] - 32) * 8 + r] >> (7 - k)) & 1)
+            Plot(video, x0 + 10 + 8 * static_cast<long long>(c) + k, y0 + 50 + r, LabelIndex);
+        }
+      }
+    }
+  }
+  return video;
+}
+
+// Where two screens differ, for a readable failure.
+std::string FirstDifference(const Video& got, const Video& expected) {
+  for (std::size_t p = 0; p < got.size(); ++p) {
+    if (got[p] != expected[p]) {
+      return "first difference at x " + std::to_string(p % 320) + ", y " + std::to_string(p / 320) + ": " +
+             std::to_string(got[p]) + " instead of " + std::to_string(expected[p]);
+    }
+  }
+  return "same";
+}
+
+TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
+  struct Case {
+    int Count;
+    std::size_t Pages;
+    bool WithTab = true;
+  };
+  for (const Case& c : {Case{1, 1}, Case{1, 1, false}, Case{24, 2}, Case{25, 2}, Case{50, 3}, Case{123, 6}}) {
+    ShownSet set(NumberedPictures(c.Count), c.WithTab);
+    // Without a TAB file the whole PCK file is picture 1.
+    ASSERT_EQ(set.Index.IndexMissing, !c.WithTab);
+    ScriptedScreen screen;
+    EmulatedPc pc(screen);
+    ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+    ASSERT_EQ(screen.Seen.size(), c.Pages) << c.Count << " pictures";
+    for (std::size_t page = 0; page < c.Pages; ++page) {
+      const Video expected = ExpectedPage(set.Codes, page);
+      EXPECT_EQ(screen.Seen[page], expected) << c.Count << " pictures, page " << page << ": "
+                                             << FirstDifference(screen.Seen[page], expected);
+    }
+    EXPECT_EQ(screen.Opens, 1);
+    EXPECT_EQ(screen.Closes, 1);
+    EXPECT_EQ(pc.VideoMode(), TextMode);
+  }
+}
+
+TEST(ShowPictures, SpotChecksOfTheLayout) {
+  ShownSet set(NumberedPictures(50));
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  ASSERT_EQ(screen.Seen.size(), 3u);
+  const Video& second = screen.Seen[1];
+  // Picture 25 (one blank row) starts in the top-left cell at (0, 5 + 1); its label 25 at (10, 55).
+  EXPECT_EQ(second[6 * 320 + 0], 25);
+  EXPECT_EQ(second[55 * 320 + 11], LabelIndex) << "top row of the 2 has ink in column 1";
+  EXPECT_EQ(second[55 * 320 + 19], LabelIndex) << "top row of the 5 has ink in column 1";
+  // Pictures 49 and 50 fill the first two cells of the third page, and nothing else is drawn.
+  const Video& third = screen.Seen[2];
+  EXPECT_EQ(third[(5 + 1) * 320 + 0], 49);
+  EXPECT_EQ(third[(5 + 2) * 320 + 40], 50);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 80; x < 320; ++x) ASSERT_EQ(third[y * 320 + x], BackgroundIndex) << x << ", " << y;
+  }
+  for (int y = 71; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(third[y * 320 + x], BackgroundIndex) << x << ", " << y;
+  }
+}
+
+TEST(ShowPictures, LoadsTheGivenPaletteAfterTheModeSwitch) {
+  ShownSet set(NumberedPictures(2));
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  ShowPictures(set.Base, set.Index, Xcom2Palette, pc);
+  ASSERT_EQ(screen.SeenColours.size(), 1u);
+  EXPECT_TRUE(std::equal(Xcom2Palette.begin(), Xcom2Palette.end(), screen.SeenColours[0].begin()));
+}
+
+TEST(ShowPictures, KeysTypedBeforeOrWhileAPageIsDrawnDoNotTurnIt) {
+  ShownSet set(NumberedPictures(50));
+  ScriptedScreen screen;
+  // Up to three keys arrive after each page is drawn and before its wait; one
+  // is an extended key.
+  std::size_t page = 0;
+  int typed = 0;
+  screen.WhileBusy = [&](EmulatedPc& pc) {
+    if (page != screen.Seen.size()) {
+      page = screen.Seen.size();
+      typed = 0;
+    }
+    if (typed++ < 3) pc.TypeKey(typed == 2 ? 0 : 'k', 0x4D);
+  };
+  screen.Script = {{Act::Key, 27, 0x01}, {Act::Key, 0, 0x3B}};  // Escape and F1 turn pages like any key
+  EmulatedPc pc(screen);
+  pc.TypeKey('z', 0x2C);
+  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  ASSERT_EQ(screen.Seen.size(), 3u);
+  EXPECT_EQ(screen.Seen[2], ExpectedPage(set.Codes, 2));
+}
+
+TEST(ShowPictures, ClosingTheWindowEndsAsAfterTheLastPage) {
+  ShownSet set(NumberedPictures(50));
+  ScriptedScreen screen;
+  screen.Script = {{Act::Key}, {Act::CloseWindow}};
+  EmulatedPc pc(screen);
+  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  EXPECT_EQ(screen.Seen.size(), 2u);
+  EXPECT_EQ(screen.Closes, 1);
+  EXPECT_EQ(pc.VideoMode(), TextMode);
+}
+
+TEST(ShowPictures, CtrlBreakEndsItAtTheKeyReadLeavingTheGraphicsScreen) {
+  EXPECT_EXIT(
+      {
+        ShownSet set(NumberedPictures(50));
+        ScriptedScreen screen;
+        screen.Script = {{Act::CtrlBreak}};
+        EmulatedPc pc(screen);
+        try {
+          ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+        } catch (const BreakRequested&) {
+          std::exit(screen.Seen.size() == 1 && screen.Closes == 0 && pc.VideoMode() == GraphicsMode ? 0 : 1);
+        }
+        std::exit(2);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// A code that walks to row 65,536 (where a 16-bit row would wrap back to the
+// top of the cell) and draws a row there.
+PictureCode FarBelow() {
+  PictureCode code{255};
+  for (int i = 0; i < 8192; ++i) code.insert(code.end(), {SkipMarker, 255});
+  code.insert(code.end(), {SkipMarker, 32});
+  code.insert(code.end(), 32, 9);
+  return code;
+}
+
+PictureCode Rows(std::uint8_t leading, int rows, std::uint8_t colour) {
+  PictureCode code = SolidPicture(rows, colour);
+  code[0] = leading;
+  return code;
+}
+
+TEST(ShowPictures, DamagedAndOversizedCodesAreDrawnWithinTheirBytesAndTheScreen) {
+  std::vector<PictureCode> codes(24, PictureCode{0, EndMarker});
+  codes[0] = {0, 5, 5, 5};                  // no end marker
+  codes[1] = {200, 7, 7, 7, EndMarker};     // wholly below the screen
+  codes[2] = {0, 7, SkipMarker};            // ends where a count should be
+  codes[3] = {1, SkipMarker, 0, 8, 255, 9}; // a skip of 0; nothing after the end marker
+  codes[4] = FarBelow();
+  codes[5] = Rows(0, 70, 11);               // into its label and the cell below
+  codes[13] = Rows(0, 2, 12);               // the cell below, drawn later, lies over it
+  codes[16] = Rows(10, 62, 13);             // bottom row of cells, past row 199
+  codes[17] = {};                           // no bytes at all
+  ShownSet set(codes);
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  ASSERT_EQ(screen.Seen.size(), 2u);
+  const Video& page = screen.Seen[0];
+  EXPECT_EQ(page, ExpectedPage(codes, 0)) << FirstDifference(page, ExpectedPage(codes, 0));
+
+  auto at = [&page](int x, int y) { return page[y * 320 + x]; };
+  EXPECT_EQ(at(2, 5), 5);
+  EXPECT_EQ(at(3, 5), BackgroundIndex);
+  for (int y = 5; y < 55; ++y) EXPECT_EQ(at(45, y), BackgroundIndex) << "picture 2 shows only its label";
+  EXPECT_EQ(at(81, 5), BackgroundIndex);
+  EXPECT_EQ(at(120, 6), 8);
+  EXPECT_EQ(at(121, 6), BackgroundIndex);
+  for (int y = 0; y < 71; ++y) {
+    for (int x = 160; x < 192; ++x) {
+      const bool label = y >= 55 && y < 63;
+      if (!label) {
+        EXPECT_EQ(at(x, y), BackgroundIndex) << "picture 5 at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_EQ(at(200, 54), 11);
+  EXPECT_EQ(at(212, 55), LabelIndex) << "the label lies over its own picture";
+  EXPECT_EQ(at(200, 71), 12) << "a later cell lies over an earlier one";
+  EXPECT_EQ(at(200, 74), 11);
+  EXPECT_EQ(at(0, 199), 13);
+  for (int y = 0; y < 5; ++y) EXPECT_EQ(at(0, y), BackgroundIndex) << "nothing of picture 17 wraps to the top";
+}
+
+TEST(ShowPictures, RandomCodesDrawWhatTheirBytesSayAndNothingElse) {
+  std::mt19937 random(20261222);
+  std::vector<PictureCode> codes;
+  for (int k = 0; k < 60; ++k) {
+    PictureCode code(1 + random() % 300);
+    // Mostly pixels and skips, few end markers, so that walks run far.
+    for (auto& byte : code) byte = static_cast<std::uint8_t>(random() % 8 == 0 ? 254 + random() % 2 : random() % 256);
+    code[0] = static_cast<std::uint8_t>(random() % 70);
+    codes.push_back(std::move(code));
+  }
+  ShownSet set(codes);
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  ASSERT_EQ(screen.Seen.size(), 3u);
+  for (std::size_t page = 0; page < 3; ++page) {
+    const Video expected = ExpectedPage(codes, page);
+    EXPECT_EQ(screen.Seen[page], expected) << "page " << page << ": " << FirstDifference(screen.Seen[page], expected);
+  }
+}
+
+TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScreen) {
+  struct Case {
+    const char* Name;
+    std::vector<std::uint32_t> Offsets;  // from picture 1 to the end of the last
+  };
+  for (const Case& c : {Case{"past the end of the file", {0, 2, 4, 5000}}, Case{"running backwards", {0, 3, 1, 4}}}) {
+    ShownSet set(NumberedPictures(3));
+    set.Index.Offsets = {0};
+    set.Index.Offsets.insert(set.Index.Offsets.end(), c.Offsets.begin(), c.Offsets.end());
+    ScriptedScreen screen;
+    EmulatedPc pc(screen);
+    try {
+      ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Code, ShortReadCode) << c.Name;
+      EXPECT_EQ(error.Operation, "read") << c.Name;
+      EXPECT_EQ(error.Name, set.Base + ".pck") << c.Name;
+    }
+    EXPECT_TRUE(screen.Seen.empty()) << c.Name;
+    EXPECT_EQ(screen.Closes, 0) << c.Name;
+    EXPECT_EQ(pc.VideoMode(), GraphicsMode) << c.Name;
+  }
+}
+
+TEST(ShowPictures, MissingPckFileIsAFailedOpen) {
+  ShownSet set(NumberedPictures(3));
+  std::remove((set.Base + ".pck").c_str());
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  try {
+    ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, 2);
+    EXPECT_EQ(error.Operation, "open");
+  }
+}
+
+}  // namespace
