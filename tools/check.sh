@@ -68,16 +68,21 @@ build_and_test() {
     local failures=${summary#*passed, }
     failures=${failures%% *}
     local total=${summary##* }
-    passed_tests=$((passed_tests + total - failures))
+    # Skipped tests count among the passed in ctest's summary; they are listed after it.
+    local skips
+    skips=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$dir/ctest.log")
+    passed_tests=$((passed_tests + total - failures - skips))
     failed_tests=$((failed_tests + failures))
+    skipped_tests=$((skipped_tests + skips))
   fi
 }
 passed_tests=0
 failed_tests=0
+skipped_tests=0
 
 build_and_test build
 build_and_test build-asan -DGLIMMET_SANITIZE=ON
 
 [ ${#failed[@]} -eq 0 ] || printf 'check: FAILED: %s\n' "${failed[@]}"
-echo "check: $passed_tests passed, $failed_tests failed"
+echo "check: $passed_tests passed, $failed_tests failed, $skipped_tests skipped"
 [ ${#failed[@]} -eq 0 ]
