@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -168,9 +169,12 @@ std::string AwaitPage(const std::string& window, const Colours& page, const std:
   return problem;
 }
 
-std::string FindWindow(const ChildProcess& child) {
+// The browser's window, or nothing when none appears within 10 s or the
+// program has already said that it has no screen.
+std::string FindWindowUnlessNoScreen(const ChildProcess& child) {
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < until) {
+    if (child.Output().find("No screen") != std::string::npos) return {};
     std::istringstream ids(CommandOutput("xdotool search --all --onlyvisible --pid " + std::to_string(child.Pid()) +
                                          " --name '^GLIMMET$' 2>/dev/null"));
     std::string id;
@@ -199,10 +203,20 @@ class BrowserWindow : public testing::Test {
       GTEST_SKIP() << "the window test needs xdotool and ImageMagick's import on PATH";
   }
 
-  // Starts the browser and waits until its window shows the first page.
+  // Starts the browser and waits until its window shows the first page. On a
+  // virtual display shared with a busy test run, a start now and then finds
+  // no display at all and says so at once; such a start is tried again, so a
+  // display that is really missing still fails every time.
   std::string StartAndShowFirstPage(std::unique_ptr<ChildProcess>& child) {
-    child = std::make_unique<ChildProcess>(GLIMMET_BINARY, Set.Setup());
-    const std::string window = FindWindow(*child);
+    std::string window;
+    for (int attempt = 1; attempt <= 3 && window.empty(); ++attempt) {
+      child = std::make_unique<ChildProcess>(GLIMMET_BINARY, Set.Setup());
+      window = FindWindowUnlessNoScreen(*child);
+      if (window.empty() && child->Output().find("No screen") != std::string::npos)
+        std::cerr << "attempt " << attempt << " found no screen: " << child->Output() << "\n";
+      else
+        break;
+    }
     EXPECT_FALSE(window.empty()) << "no window appeared; output: " << child->Output();
     if (window.empty()) return {};
     EXPECT_EQ(AwaitPage(window, Set.Pages[0], Set.Folder.Path()), "") << "page 1";
