@@ -38,14 +38,31 @@ constexpr int WantedScale = 3;  // window pixels per screen pixel across
 // cannot come, so they count as no screen even when the user names them.
 bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
+// An X server whose queue of new connections is full refuses one for a
+// moment (the connect fails with EAGAIN, and SDL reports x11 as not
+// available); with DISPLAY set, the start tries again a few times before it
+// moves on.
+constexpr int X11Attempts = 5;
+constexpr Uint32 X11RetryDelayMs = 40;
+
+bool StartDriver(const char* driver) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  const char* display = std::getenv("DISPLAY");
+  const bool mayRetry = std::string_view(driver) == "x11" && display != nullptr && *display != '\0';
+  for (int attempt = 1; attempt <= (mayRetry ? X11Attempts : 1); ++attempt) {
+    if (attempt > 1) SDL_Delay(X11RetryDelayMs * static_cast<Uint32>(attempt - 1));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  return false;
+}
+
 void StartVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
     for (int d = 0; d < SDL_GetNumVideoDrivers(); ++d) {
       const char* driver = SDL_GetVideoDriver(d);
       if (driver == nullptr || ShowsNothing(driver)) continue;
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+      if (StartDriver(driver)) return;
     }
     SDL_Quit();
     throw NoScreen{"no display to open a window on"};

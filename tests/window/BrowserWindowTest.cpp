@@ -203,9 +203,10 @@ class BrowserWindow : public testing::Test {
       GTEST_SKIP() << "the window test needs xdotool and ImageMagick's import on PATH";
   }
 
-  // Starts the browser and waits until its window shows the first page. On a
-  // virtual display shared with a busy test run, a start now and then finds
-  // no display at all and says so at once; such a start is tried again, so a
+  // Starts the browser and waits until its window shows the first page. A
+  // virtual display kept busy by the test's own screenshots and xdotool calls
+  // now and then refuses new connections for longer than the program waits
+  // for one; a start that says it found no screen is tried again, so a
   // display that is really missing still fails every time.
   std::string StartAndShowFirstPage(std::unique_ptr<ChildProcess>& child) {
     std::string window;
