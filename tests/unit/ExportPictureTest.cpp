@@ -2,25 +2,18 @@
 
 #include <functional>
 
+#include "archive/PictureCode.h"
 #include "archive/PictureIndex.h"
-#include "bitmap/BmpFile.h"
 #include "bitmap/ExportPicture.h"
 #include "platform/Failures.h"
-#include "support/TestFiles.h"
+#include "support/BmpBytes.h"
+#include "support/SpriteSets.h"
 
 namespace {
 
 // A set of one picture per code, with a 2-byte TAB file.
 PictureIndex WriteSet(const TempFolder& folder, const std::vector<Bytes>& codes) {
-  Bytes pck, tab;
-  for (const Bytes& code : codes) {
-    tab.push_back(static_cast<std::uint8_t>(pck.size()));
-    tab.push_back(static_cast<std::uint8_t>(pck.size() >> 8));
-    pck.insert(pck.end(), code.begin(), code.end());
-  }
-  WriteFileBytes(folder / "SET.pck", pck);
-  WriteFileBytes(folder / "SET.tab", tab);
-  return LoadIndex(folder / "SET", pck.size());
+  return LoadIndex(folder / "SET", WriteSpriteSet(folder / "SET", codes).Pck.size());
 }
 
 Bytes Row(std::initializer_list<std::uint8_t> start) {
@@ -29,16 +22,9 @@ Bytes Row(std::initializer_list<std::uint8_t> start) {
   return row;
 }
 
-// The whole file as the export must write it: header, palette, rows bottom first.
+// The whole file as the export must write it, built by hand.
 Bytes BmpBytes(const GamePalette& palette, const std::vector<Bytes>& rowsBottomFirst) {
-  const BmpHeader header = MakeBmpHeader(static_cast<int>(rowsBottomFirst.size()));
-  const BmpPalette colours = MakeBmpPalette(palette);
-  Bytes file;
-  file.reserve(BmpPixelsOffset + 32 * rowsBottomFirst.size());
-  file.insert(file.end(), header.begin(), header.end());
-  file.insert(file.end(), colours.begin(), colours.end());
-  for (const Bytes& row : rowsBottomFirst) file.insert(file.end(), row.begin(), row.end());
-  return file;
+  return MakeBmp(palette, std::vector<Bytes>(rowsBottomFirst.rbegin(), rowsBottomFirst.rend()));
 }
 
 TEST(ExportPicture, WritesHeaderPaletteAndRowsBottomFirst) {
