@@ -12,35 +12,19 @@
 //
 // The byte after a SkipMarker is always a count, even 254 or 255. A code ends
 // at its first EndMarker or where its bytes end, whichever comes first.
-#include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
-#include "archive/PictureIndex.h"
+#include "base/Canvas.h"
 
-inline constexpr std::uint8_t EndMarker = 255;
-inline constexpr std::uint8_t SkipMarker = 254;
-inline constexpr std::uint8_t TransparentIndex = 254;
-inline constexpr int PictureWidth = 32;
-inline constexpr int MaxRows = 62;      // the most whole rows that the 2000 pixels hold
-inline constexpr int MaxRun = 250;      // longest transparent run that EncodePicture writes
-inline constexpr std::size_t CanvasPixels = 2000;
+inline constexpr std::uint8_t EndMarker = ReservedIndex;
+inline constexpr std::uint8_t SkipMarker = TransparentIndex;
+inline constexpr int MaxRun = 250;  // longest transparent run that EncodePicture writes
 // The longest code any canvas gives: every other pixel transparent, plus end markers.
 inline constexpr std::size_t MaxEncodedLength = 48 * MaxRows + 2;
 
-// A decoded picture, top row first. No pixel holds 255.
-struct Canvas {
-  std::array<std::uint8_t, CanvasPixels> Pixels{};
-  std::uint8_t Rows = 0;  // 1 to MaxRows
-};
-
 using PictureCode = std::vector<std::uint8_t>;
-
-// The bytes of picture n (1 <= n <= Count) from baseName + ".pck". A range
-// that runs backwards or past the end of the file is a short read.
-PictureCode ReadPictureCode(const std::string& baseName, const PictureIndex& index, std::uint32_t n);
 
 // What a walk over a code covered.
 struct PictureExtent {

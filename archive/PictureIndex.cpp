@@ -1,14 +1,9 @@
 #include "archive/PictureIndex.h"
 
-#include <span>
-
+#include "base/LittleEndian.h"
 #include "platform/Files.h"
-#include "platform/LittleEndian.h"
-#include "platform/Text.h"
 
 namespace {
-
-std::string TabName(const std::string& baseName) { return JoinText(baseName, ".tab"); }
 
 // One TAB entry in the width of the index: 2 bytes, or 4 bytes carrying the
 // full 32-bit offset.
@@ -27,86 +22,88 @@ std::uint64_t SavedIndexSize(const PictureIndex& index) {
 
 }  // namespace
 
-PictureIndex LoadIndex(const std::string& baseName, std::uint64_t pckSize) {
+PictureIndex MissingIndex(std::uint64_t pckSize) {
   PictureIndex index;
-  index.Offsets = {0, 0};
-  const auto endOffset = static_cast<std::uint32_t>(pckSize);
-  const std::string tabName = TabName(baseName);
-  if (!FileExists(tabName)) {
-    index.IndexMissing = true;
-    index.Count = 1;
-    index.Offsets.push_back(endOffset);
-    return index;
-  }
-
-  FileHandle tab = OpenForReading(tabName);
-  std::vector<std::uint8_t> bytes(FileSize(tab));
-  ReadBytes(tab, bytes);
-  CloseFile(tab);
-
-  // Word 0 is the first entry, always 0, and is never looked at; a zero word
-  // after it marks 4-byte entries, whose high words are 0 in small files.
-  const std::size_t words = bytes.size() / 2;
-  for (std::size_t w = 1; w < words && !index.WideEntries; ++w)
-    if (ReadWord(bytes, 2 * w) == 0) index.WideEntries = true;
-  index.LongEntries = index.WideEntries && pckSize > ShortOffsetLimit;
-
-  if (index.LongEntries) {
-    for (std::size_t e = 1; e < bytes.size() / 4; ++e)
-      if (const std::uint32_t offset = ReadDword(bytes, 4 * e); offset != 0) index.Offsets.push_back(offset);
-  } else {
-    for (std::size_t w = 1; w < words; ++w)
-      if (const std::uint16_t offset = ReadWord(bytes, 2 * w); offset != 0) index.Offsets.push_back(offset);
-  }
-  index.Count = static_cast<std::uint32_t>(index.Offsets.size() - 1);
-  index.Offsets.push_back(endOffset);
+  index.IndexMissing = true;
+  index.Count = 1;
+  index.Offsets = {0, 0, static_cast<std::uint32_t>(pckSize)};
   return index;
 }
 
-void ReserveIndexSpace(const std::string& baseName, const PictureIndex& index) {
+PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize) {
+  PictureIndex index;
+  index.Offsets = {0, 0};
+
+  // Word 0 is the first entry, always 0, and is never looked at; a zero word
+  // after it marks 4-byte entries, whose high words are 0 in small files.
+  const std::size_t words = tab.size() / 2;
+  for (std::size_t w = 1; w < words && !index.WideEntries; ++w)
+    if (ReadWord(tab, 2 * w) == 0) index.WideEntries = true;
+  index.LongEntries = index.WideEntries && pckSize > ShortOffsetLimit;
+
+  if (index.LongEntries) {
+    for (std::size_t e = 1; e < tab.size() / 4; ++e)
+      if (const std::uint32_t offset = ReadDword(tab, 4 * e); offset != 0) index.Offsets.push_back(offset);
+  } else {
+    for (std::size_t w = 1; w < words; ++w)
+      if (const std::uint16_t offset = ReadWord(tab, 2 * w); offset != 0) index.Offsets.push_back(offset);
+  }
+  index.Count = static_cast<std::uint32_t>(index.Offsets.size() - 1);
+  index.Offsets.push_back(static_cast<std::uint32_t>(pckSize));
+  return index;
+}
+
+std::vector<std::uint8_t> IndexBytes(const PictureIndex& index) {
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t k = 1; k <= index.Count; ++k) AddEntry(bytes, index.Offsets.at(k), index.WideEntries);
+  return bytes;
+}
+
+IndexAppend AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std::uint32_t offset) {
+  IndexAppend append;
+  if (index.IndexMissing) {
+    AddEntry(append.Bytes, 0, false);
+    AddEntry(append.Bytes, offset, false);
+    return append;
+  }
+  // The entry goes right after the last whole unit that was read, over any
+  // stray bytes, so that the next read sees it as the new last picture.
+  const std::uint64_t unit = index.LongEntries ? 4 : 2;
+  append.Position = tabSize / unit * unit;
+  if (tabSize < 2) {
+    append.Position = 0;
+    AddEntry(append.Bytes, 0, false);
+  }
+  AddEntry(append.Bytes, offset, index.WideEntries);
+  return append;
+}
+
+PictureIndex LoadIndex(const SpriteFiles& files, std::uint64_t pckSize) {
+  if (!FileExists(files.Tab)) return MissingIndex(pckSize);
+  return ParseIndex(ReadWholeFile(files.Tab), pckSize);
+}
+
+void ReserveIndexSpace(const SpriteFiles& files, const PictureIndex& index) {
   if (index.IndexMissing) return;
-  FileHandle tab = OpenForUpdate(TabName(baseName));
+  FileHandle tab = OpenForUpdate(files.Tab);
   if (FileSize(tab) < SavedIndexSize(index)) ReserveSize(tab, SavedIndexSize(index));
   CloseFile(tab);
 }
 
-void SaveIndex(const std::string& baseName, const PictureIndex& index) {
-  std::vector<std::uint8_t> bytes;
-  for (std::uint32_t k = 1; k <= index.Count; ++k) AddEntry(bytes, index.Offsets.at(k), index.WideEntries);
-
+void SaveIndex(const SpriteFiles& files, const PictureIndex& index) {
+  const std::vector<std::uint8_t> bytes = IndexBytes(index);
   // An existing TAB file is rewritten where it stands, never emptied first, so
   // that a failure cannot leave it shorter than the pictures it lists.
-  const std::string tabName = TabName(baseName);
-  FileHandle tab = index.IndexMissing ? CreateFile(tabName) : OpenForUpdate(tabName);
+  FileHandle tab = index.IndexMissing ? CreateFile(files.Tab) : OpenForUpdate(files.Tab);
   WriteBytes(tab, bytes);
   TruncateAt(tab, bytes.size());
   CloseFile(tab);
 }
 
-void AppendIndexEntry(const std::string& baseName, const PictureIndex& index, std::uint32_t offset) {
-  const std::string tabName = TabName(baseName);
-  std::vector<std::uint8_t> bytes;
-  if (index.IndexMissing) {
-    FileHandle tab = CreateFile(tabName);
-    AddEntry(bytes, 0, false);
-    AddEntry(bytes, offset, false);
-    WriteBytes(tab, bytes);
-    CloseFile(tab);
-    return;
-  }
-
-  // The entry goes right after the last whole unit that was read, over any
-  // stray bytes, so that the next read sees it as the new last picture.
-  FileHandle tab = OpenForUpdate(tabName);
-  const std::uint64_t size = FileSize(tab);
-  const std::uint64_t unit = index.LongEntries ? 4 : 2;
-  std::uint64_t at = size / unit * unit;
-  if (size < 2) {
-    at = 0;
-    AddEntry(bytes, 0, false);
-  }
-  AddEntry(bytes, offset, index.WideEntries);
-  SeekTo(tab, at);
-  WriteBytes(tab, bytes);
+void AppendIndexEntry(const SpriteFiles& files, const PictureIndex& index, std::uint32_t offset) {
+  FileHandle tab = index.IndexMissing ? CreateFile(files.Tab) : OpenForUpdate(files.Tab);
+  const IndexAppend append = AppendedEntry(index, index.IndexMissing ? 0 : FileSize(tab), offset);
+  if (!index.IndexMissing) SeekTo(tab, append.Position);
+  WriteBytes(tab, append.Bytes);
   CloseFile(tab);
 }

@@ -8,8 +8,10 @@
 // file. The width is not stored either: a zero word anywhere after the first
 // word means 4-byte entries (whose high words are 0 in small files).
 #include <cstdint>
-#include <string>
+#include <span>
 #include <vector>
+
+#include "archive/SpriteFiles.h"
 
 struct PictureIndex {
   // Number of pictures; at least 1 once loaded.
@@ -29,21 +31,37 @@ struct PictureIndex {
 
 inline constexpr std::uint64_t ShortOffsetLimit = 65535;
 
-// Builds the index from baseName + ".tab", or from the PCK size alone when
-// that file cannot be read.
-PictureIndex LoadIndex(const std::string& baseName, std::uint64_t pckSize);
+// The index of a PCK file of pckSize bytes read from the bytes of its TAB file.
+PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize);
 
-// Rewrites the TAB file in place from Offsets[1] to Offsets[Count] (created
-// when there was none), in the width that was read.
-void SaveIndex(const std::string& baseName, const PictureIndex& index);
+// The index of a PCK file without a TAB file: the whole file is picture 1.
+PictureIndex MissingIndex(std::uint64_t pckSize);
+
+// The TAB file that lists Offsets[1] to Offsets[Count], in the width that was read.
+std::vector<std::uint8_t> IndexBytes(const PictureIndex& index);
+
+// Where an entry for a new last picture at offset goes in a TAB file of
+// tabSize bytes, and the bytes written there.
+struct IndexAppend {
+  std::uint64_t Position = 0;
+  std::vector<std::uint8_t> Bytes;
+};
+IndexAppend AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std::uint32_t offset);
+
+// Builds the index from the TAB file, or from the PCK size alone when that
+// file cannot be read.
+PictureIndex LoadIndex(const SpriteFiles& files, std::uint64_t pckSize);
+
+// Rewrites the TAB file in place with IndexBytes (created when there was none).
+void SaveIndex(const SpriteFiles& files, const PictureIndex& index);
 
 // Gives the TAB file room for what SaveIndex will write, growing it with zero
 // bytes, which a read drops; done before the PCK file changes, so that the
 // rewrite of the TAB file that comes last cannot run out of room half-way. A
 // TAB file read as 4-byte entries that held 2-byte ones grows to twice its size.
-void ReserveIndexSpace(const std::string& baseName, const PictureIndex& index);
+void ReserveIndexSpace(const SpriteFiles& files, const PictureIndex& index);
 
 // Adds the entry offset after the last whole entry of the TAB file (creating
 // it with the entries 0 and offset when there was none). The index in memory
 // stays as it is.
-void AppendIndexEntry(const std::string& baseName, const PictureIndex& index, std::uint32_t offset);
+void AppendIndexEntry(const SpriteFiles& files, const PictureIndex& index, std::uint32_t offset);

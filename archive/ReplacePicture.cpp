@@ -3,10 +3,11 @@
 #include <limits>
 #include <optional>
 
+#include "archive/PictureCode.h"
 #include "archive/Splice.h"
-#include "platform/Failures.h"
+#include "base/Failures.h"
+#include "base/Text.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -22,29 +23,29 @@ std::uint64_t EntryLimit(const PictureIndex& index) {
 void CheckRanges(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t number) {
   for (std::uint32_t k = number; k <= index.Count; ++k)
     if (index.Offsets.at(k) > index.Offsets.at(k + 1) || index.Offsets.at(k + 1) > pckSize)
-      throw NumberedError{10, NumberText(k)};
+      throw NumberedError{ErrorNumber::PictureDamaged, NumberText(k)};
 }
 
 void CheckEntryFits(const PictureIndex& index, std::uint64_t offset) {
-  if (offset > EntryLimit(index)) throw NumberedError{11, ""};
+  if (offset > EntryLimit(index)) throw NumberedError{ErrorNumber::PckTooBigForTab, ""};
 }
 
 // Everything the write-back changes must be writable before it changes
 // anything: the PCK file, and the TAB file or the folder that a new one goes
 // into. A TAB file that is there but could not be read is left alone: the
 // index was built without it.
-void CheckWritable(const std::string& pckName, const std::string& tabName, const PictureIndex& index) {
-  FileHandle pck = OpenForUpdate(pckName);
+void CheckWritable(const SpriteFiles& files, const PictureIndex& index) {
+  FileHandle pck = OpenForUpdate(files.Pck);
   CloseFile(pck);
-  if (!index.IndexMissing || NameTaken(tabName)) {
-    FileHandle tab = OpenForUpdate(tabName);
+  if (!index.IndexMissing || NameTaken(files.Tab)) {
+    FileHandle tab = OpenForUpdate(files.Tab);
     CloseFile(tab);
     // Opened now, yet not readable as a TAB file when the index was built (a
     // device, say): it is refused as that read.
-    if (index.IndexMissing) throw FileError{ShortReadCode, "read", tabName};
+    if (index.IndexMissing) throw ShortRead(files.Tab);
     return;
   }
-  if (const int refusal = CreateRefusal(tabName); refusal != 0) throw FileError{refusal, "create", tabName};
+  if (const int refusal = CreateRefusal(files.Tab); refusal != 0) throw FileError{refusal, "create", files.Tab};
 }
 
 // Writes the code at position, or at the end of the file when there is none.
@@ -57,20 +58,18 @@ void WriteCode(const std::string& pckName, const PictureCode& code, std::optiona
 
 }  // namespace
 
-void ReplacePicture(const std::string& baseName, std::uint64_t pckSize, PictureIndex& index, std::uint16_t number,
+void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureIndex& index, std::uint16_t number,
                     const Canvas& canvas) {
-  if (number == 0) throw NumberedError{5, NumberText(number)};
-  const std::string pckName = JoinText(baseName, ".pck");
-  const std::string tabName = JoinText(baseName, ".tab");
+  if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = EncodePicture(canvas);
 
   if (number > index.Count) {
     // The new picture starts where the PCK file ends; were the TAB entry to
     // fail, its bytes would only trail the last picture.
     CheckEntryFits(index, pckSize);
-    CheckWritable(pckName, tabName, index);
-    WriteCode(pckName, code, std::nullopt);
-    AppendIndexEntry(baseName, index, static_cast<std::uint32_t>(pckSize));
+    CheckWritable(files, index);
+    WriteCode(files.Pck, code, std::nullopt);
+    AppendIndexEntry(files, index, static_cast<std::uint32_t>(pckSize));
     return;
   }
 
@@ -80,16 +79,16 @@ void ReplacePicture(const std::string& baseName, std::uint64_t pckSize, PictureI
   const std::int64_t shift = static_cast<std::int64_t>(code.size()) - static_cast<std::int64_t>(oldLength);
   // Ranges that run forwards keep every shifted offset above the start.
   for (std::uint32_t k = number + 1; k <= index.Count; ++k) CheckEntryFits(index, index.Offsets[k] + shift);
-  CheckWritable(pckName, tabName, index);
-  ReserveIndexSpace(baseName, index);
+  CheckWritable(files, index);
+  ReserveIndexSpace(files, index);
 
   // The PCK file changes first and the TAB file last: a full disk stops the
   // insert before it moves a byte, and the TAB file is rewritten only once
   // the pictures stand where it says.
-  if (shift > 0) InsertBytes(pckName, start, static_cast<std::uint64_t>(shift));
-  if (shift < 0) RemoveBytes(pckName, start, static_cast<std::uint64_t>(-shift));
-  WriteCode(pckName, code, start);
+  if (shift > 0) InsertBytes(files.Pck, start, static_cast<std::uint64_t>(shift));
+  if (shift < 0) RemoveBytes(files.Pck, start, static_cast<std::uint64_t>(-shift));
+  WriteCode(files.Pck, code, start);
   for (std::uint32_t k = number + 1; k <= index.Count + 1; ++k)
     index.Offsets[k] = static_cast<std::uint32_t>(index.Offsets[k] + shift);
-  SaveIndex(baseName, index);
+  SaveIndex(files, index);
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/Failures.h"
+#include "base/Failures.h"
 #include "platform/Files.h"
 
 namespace {
 
 // A stretch that lies beyond the end of the file has no bytes to move: it
 // fails as the read of them would.
-[[noreturn]] void MissingBytes(const std::string& name) { throw FileError{ShortReadCode, "read", name}; }
+[[noreturn]] void MissingBytes(const std::string& name) { throw ShortRead(name); }
 
 }  // namespace
 

@@ -1,10 +1,43 @@
 #include "bitmap/BmpFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
-#include "platform/Failures.h"
-#include "platform/LittleEndian.h"
+#include "base/Failures.h"
+#include "base/LittleEndian.h"
+#include "bitmap/IndexMap.h"
+
+namespace {
+
+// Where the parts of a file lie, worked out in 64 bits so that no field,
+// however large, wraps round to a small position.
+struct BmpLayout {
+  int Rows = 0;
+  bool TopDown = false;
+  std::uint64_t PaletteAt = 0;
+  std::size_t PaletteEntries = 0;
+  std::uint64_t PixelsAt = 0;
+};
+
+BmpLayout LayoutOf(const BmpHeader& header) {
+  BmpLayout layout;
+  const auto height = static_cast<std::int32_t>(ReadDword(header, BiHeightAt));
+  const std::int64_t rows = std::llabs(std::int64_t{height});
+  if (rows < 1 || rows > MaxRows) throw NumberedError{ErrorNumber::BmpHeightNot1To62, ""};
+  layout.Rows = static_cast<int>(rows);
+  layout.TopDown = height < 0;
+
+  const std::uint32_t coloursUsed = ReadDword(header, BiClrUsedAt);
+  layout.PaletteEntries = coloursUsed >= 1 && coloursUsed <= 256 ? coloursUsed : 256;
+  layout.PaletteAt = BiSizeAt + std::uint64_t{ReadDword(header, BiSizeAt)};
+  const std::uint64_t paletteEnd = layout.PaletteAt + 4 * layout.PaletteEntries;
+  const std::uint64_t offBits = ReadDword(header, BfOffBitsAt);
+  layout.PixelsAt = offBits >= paletteEnd ? offBits : paletteEnd;
+  return layout;
+}
+
+}  // namespace
 
 BmpHeader MakeBmpHeader(int rows) {
   BmpHeader header{};
@@ -31,10 +64,12 @@ BmpPalette MakeBmpPalette(const GamePalette& palette) {
 }
 
 void CheckBmpHeader(const BmpHeader& header, const std::string& fileName) {
-  if (header[0] != 'B' || header[1] != 'M') throw NumberedError{6, fileName};
-  if (ReadDword(header, BiCompressionAt) != 0) throw NumberedError{7, fileName};
-  if (ReadDword(header, BiWidthAt) != static_cast<std::uint32_t>(PictureWidth)) throw NumberedError{8, fileName};
-  if (ReadWord(header, BiPlanesAt) != 1 || ReadWord(header, BiBitCountAt) != 8) throw NumberedError{7, fileName};
+  if (header[0] != 'B' || header[1] != 'M') throw NumberedError{ErrorNumber::NoBmpFile, fileName};
+  if (ReadDword(header, BiCompressionAt) != 0) throw NumberedError{ErrorNumber::BmpTypeNotSupported, fileName};
+  if (ReadDword(header, BiWidthAt) != static_cast<std::uint32_t>(PictureWidth))
+    throw NumberedError{ErrorNumber::BmpWidthNot32, fileName};
+  if (ReadWord(header, BiPlanesAt) != 1 || ReadWord(header, BiBitCountAt) != 8)
+    throw NumberedError{ErrorNumber::BmpTypeNotSupported, fileName};
 }
 
 void FlipRows(Canvas& canvas) {
@@ -42,4 +77,41 @@ void FlipRows(Canvas& canvas) {
   for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
     for (int column = 0; column < PictureWidth; ++column)
       std::swap(canvas.Pixels[PictureWidth * top + column], canvas.Pixels[PictureWidth * bottom + column]);
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const GamePalette& palette) {
+  Canvas bottomUp = canvas;
+  FlipRows(bottomUp);
+  const std::size_t pixels = std::size_t{PictureWidth} * bottomUp.Rows;
+  std::vector<std::uint8_t> file(BmpPixelsOffset + pixels);
+  const BmpHeader header = MakeBmpHeader(bottomUp.Rows);
+  const BmpPalette colours = MakeBmpPalette(palette);
+  std::copy(header.begin(), header.end(), file.begin());
+  std::copy(colours.begin(), colours.end(), file.begin() + BmpHeaderSize);
+  std::copy_n(bottomUp.Pixels.begin(), pixels, file.begin() + BmpPixelsOffset);
+  return file;
+}
+
+Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
+  BmpHeader header;
+  source.ReadAt(0, header);
+  CheckBmpHeader(header, fileName);
+  const BmpLayout layout = LayoutOf(header);
+
+  BmpPalette filePalette{};
+  const std::span<std::uint8_t> paletteBytes(filePalette.data(), 4 * layout.PaletteEntries);
+  source.ReadAt(layout.PaletteAt, paletteBytes);
+
+  Canvas canvas;
+  canvas.Rows = static_cast<std::uint8_t>(layout.Rows);
+  const std::span<std::uint8_t> pixels(canvas.Pixels.data(), std::size_t{PictureWidth} * canvas.Rows);
+  source.ReadAt(layout.PixelsAt, pixels);
+
+  const IndexMap map = MakeIndexMap(palette, paletteBytes);
+  for (std::uint8_t& pixel : pixels) {
+    pixel = map[pixel];
+    if (pixel == ReservedIndex) pixel = TransparentIndex;
+  }
+  if (!layout.TopDown) FlipRows(canvas);
+  return canvas;
 }

@@ -10,12 +10,20 @@
 //                                                            50  4  biClrImportant 0
 //   54    1024 palette: 256 entries of blue, green, red, 0; each game value v as 4 * v
 //   1078  32 bytes per row, bottom row first
+//
+// What the reader accepts: "BM", no compression, 32 pixels wide, one plane of
+// 8 bits, 1 to 62 rows (a negative height is a file stored top row first).
+// The palette stands at 14 + biSize and has biClrUsed entries when that is 1
+// to 256, else 256; the pixels stand at bfOffBits, or right after the palette
+// when bfOffBits points into it or before it.
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "archive/PictureCode.h"
-#include "bitmap/GamePalettes.h"
+#include "base/ByteSource.h"
+#include "base/Canvas.h"
+#include "base/GamePalette.h"
 
 inline constexpr std::size_t BmpHeaderSize = 54;
 inline constexpr std::size_t BmpPaletteSize = 1024;
@@ -47,3 +55,15 @@ void CheckBmpHeader(const BmpHeader& header, const std::string& fileName);
 
 // Reverses the order of the first canvas.Rows rows in place.
 void FlipRows(Canvas& canvas);
+
+// The whole file for a canvas (top row first, 1 to MaxRows rows): header,
+// palette, and the rows bottom row first.
+std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const GamePalette& palette);
+
+// The picture of a BMP file as game palette indexes, top row first, its
+// colours matched against palette (see MakeIndexMap); a pixel that maps to
+// 255 becomes transparent. Reads the header, the palette and the pixels from
+// source in that order; errors 6, 7, 8 and 7 (CheckBmpHeader), then 9 for a
+// row count outside 1 to MaxRows; a file that ends early is a short read.
+// fileName goes into the message of error 6.
+Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePalette& palette);

@@ -1,40 +1,10 @@
 #include "bitmap/ExportPicture.h"
 
-#include "archive/PictureCode.h"
 #include "bitmap/BmpFile.h"
-#include "platform/Failures.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 
-namespace {
-
-// The rows of the picture's BMP file. A code that covers nothing still gives
-// one transparent row, and a walk that runs on past the last row of the
-// canvas with nothing but transparency is cut there; a pixel beyond it
-// cannot be shown, so the picture is damaged.
-int ExportRows(const PictureExtent& extent, std::uint32_t number) {
-  constexpr std::uint64_t canvasEnd = std::uint64_t{MaxRows} * PictureWidth;
-  if (extent.PixelEnd > canvasEnd) throw NumberedError{10, NumberText(number)};
-  if (extent.End == 0) return 1;
-  if (extent.End > canvasEnd) return MaxRows;
-  return static_cast<int>((extent.End + PictureWidth - 1) / PictureWidth);
-}
-
-}  // namespace
-
-void ExportPicture(const std::string& baseName, const PictureIndex& index, const GamePalette& palette,
-                   std::uint32_t number, const std::string& fileName) {
-  if (number == 0 || number > index.Count) throw NumberedError{5, NumberText(number)};
-  const PictureCode code = ReadPictureCode(baseName, index, number);
-  Canvas canvas;
-  canvas.Rows = static_cast<std::uint8_t>(ExportRows(DecodePicture(code, canvas), number));
-  FlipRows(canvas);
-
-  const BmpHeader header = MakeBmpHeader(canvas.Rows);
-  const BmpPalette colours = MakeBmpPalette(palette);
-  std::vector<std::uint8_t> file(header.begin(), header.end());
-  file.insert(file.end(), colours.begin(), colours.end());
-  file.insert(file.end(), canvas.Pixels.begin(), canvas.Pixels.begin() + std::size_t{PictureWidth} * canvas.Rows);
+void ExportPicture(const Canvas& canvas, const GamePalette& palette, const std::string& fileName) {
+  const std::vector<std::uint8_t> file = EncodeBmp(canvas, palette);
   FileHandle bmp = CreateFile(fileName);
   WriteBytes(bmp, file);
   CloseFile(bmp);

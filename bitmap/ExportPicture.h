@@ -1,13 +1,9 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
-#include "archive/PictureIndex.h"
-#include "bitmap/GamePalettes.h"
+#include "base/Canvas.h"
+#include "base/GamePalette.h"
 
-// Writes picture number of baseName + ".pck" to the BMP file fileName, with
-// the palette's colours. Error 5 for a number that is 0 or above the count;
-// error 10 for a picture with a pixel beyond MaxRows rows. The BMP file is
-// created only once the picture has been read and decoded.
-void ExportPicture(const std::string& baseName, const PictureIndex& index, const GamePalette& palette,
-                   std::uint32_t number, const std::string& fileName);
+// Writes the canvas (top row first) to the BMP file fileName with the
+// palette's colours, creating or emptying it, in one write.
+void ExportPicture(const Canvas& canvas, const GamePalette& palette, const std::string& fileName);

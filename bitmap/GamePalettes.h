@@ -1,10 +1,8 @@
 #pragma once
-// The 256-colour palettes of the two games: red, green, blue for each index,
-// on the 6-bit scale 0 to 63 of the VGA colour registers.
-#include <array>
+// The 256-colour palettes of the two games.
 #include <cstdint>
 
-using GamePalette = std::array<std::uint8_t, 768>;
+#include "base/GamePalette.h"
 
 extern const GamePalette Xcom1Palette;
 extern const GamePalette Xcom2Palette;

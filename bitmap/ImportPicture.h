@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "archive/PictureCode.h"
-#include "bitmap/GamePalettes.h"
+#include "base/Canvas.h"
+#include "base/GamePalette.h"
 
 // Reads the BMP file fileName into a canvas of game palette indexes, top row
-// first, matching its colours against palette. Errors 1, 6, 7, 8 and 9, or a
-// failed read; nothing else is touched.
+// first (DecodeBmp). Error 1 when there is no such file; nothing else is
+// touched.
 Canvas ImportPicture(const std::string& fileName, const GamePalette& palette);

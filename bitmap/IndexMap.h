@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "bitmap/GamePalettes.h"
+#include "base/GamePalette.h"
 
 // One number per 8-bit red, green, blue triple: red * 65536 + green * 256 + blue.
 using ColourKey = std::uint32_t;

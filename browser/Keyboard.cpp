@@ -1,7 +1,7 @@
 #include "browser/Keyboard.h"
 
-#include "platform/Break.h"
-#include "platform/Failures.h"
+#include "base/BreakRequest.h"
+#include "base/Failures.h"
 
 namespace {
 

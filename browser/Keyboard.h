@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/EmulatedPc.h"
+#include "pc/EmulatedPc.h"
 
 // The layer's only state: the second code of an extended key, not read yet.
 struct KeyboardState {

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "bitmap/GamePalettes.h"
-#include "platform/EmulatedPc.h"
+#include "base/GamePalette.h"
+#include "pc/EmulatedPc.h"
 
 // INT 10h function 00h. 13h enters the graphics screen (cleared, default
 // colours), 03h returns to text mode.

@@ -1,9 +1,8 @@
 #include "browser/ShowPictures.h"
 
-#include "archive/PictureCode.h"
+#include "base/Text.h"
 #include "browser/Keyboard.h"
 #include "browser/Screen.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -16,10 +15,8 @@ constexpr int LabelTop = 50;
 
 }  // namespace
 
-void DrawPicture(EmulatedPc& pc, const std::string& baseName, const PictureIndex& index, std::int16_t x0,
-                 std::int16_t y0, std::uint64_t number) {
-  if (number > index.Count) return;
-  const PictureCode code = ReadPictureCode(baseName, index, static_cast<std::uint32_t>(number));
+void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t number,
+                 std::span<const std::uint8_t> code) {
   // The walk's positions count from the top of the picture, leading rows included.
   WalkPicture(code, [&pc, x0, y0](std::uint64_t position, std::uint8_t colour) {
     const std::int64_t x = x0 + static_cast<std::int64_t>(position % PictureWidth);
@@ -30,18 +27,20 @@ void DrawPicture(EmulatedPc& pc, const std::string& baseName, const PictureIndex
            NumberText(static_cast<std::int64_t>(number)), LabelIndex);
 }
 
-void ShowPictures(const std::string& baseName, const PictureIndex& index, const GamePalette& palette, EmulatedPc& pc) {
+void ShowPictures(std::uint32_t count, const GamePalette& palette, EmulatedPc& pc, const PictureReader& read) {
   SetVideoMode(pc, GraphicsMode);
   LoadScreenPalette(pc, palette);
   KeyboardState keys;
-  const std::uint32_t last = index.Count / PicturesPerPage;
+  const std::uint32_t last = count / PicturesPerPage;
   try {
     for (std::uint32_t page = 0; page <= last; ++page) {
       FillRect(pc, 0, 0, ScreenWidth - 1, ScreenHeight - 1, BackgroundIndex);
       for (std::uint32_t slot = 0; slot < PicturesPerPage; ++slot) {
+        const std::uint64_t number = std::uint64_t{page} * PicturesPerPage + slot + 1;
+        if (number > count) break;
         const auto x0 = static_cast<std::int16_t>(slot % CellsAcross * CellWidth);
         const auto y0 = static_cast<std::int16_t>(slot / CellsAcross * CellHeight + TopMargin);
-        DrawPicture(pc, baseName, index, x0, y0, std::uint64_t{page} * PicturesPerPage + slot + 1);
+        DrawPicture(pc, x0, y0, number, read(static_cast<std::uint32_t>(number)));
       }
       FlushKeyboard(pc);
       WaitForKey(pc, keys);

@@ -1,25 +1,30 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <functional>
+#include <span>
 
-#include "archive/PictureIndex.h"
-#include "bitmap/GamePalettes.h"
-#include "platform/EmulatedPc.h"
+#include "archive/PictureCode.h"
+#include "base/GamePalette.h"
+#include "pc/EmulatedPc.h"
 
 inline constexpr std::uint32_t PicturesPerPage = 24;
 inline constexpr std::uint8_t BackgroundIndex = 255;  // near black in both game palettes
 inline constexpr std::uint8_t LabelIndex = 32;
 
-// Shows every picture of baseName + ".pck", 24 to a page in three rows of
-// eight, each numbered beneath it; each key press turns to the next page, and
-// the key after the last page (a page of background only when the count is a
-// multiple of 24) returns to text mode. Closing the window ends it the same
-// way. A picture that cannot be read ends it with the file error, leaving the
-// graphics screen as it is.
-void ShowPictures(const std::string& baseName, const PictureIndex& index, const GamePalette& palette, EmulatedPc& pc);
+// The code of picture number (1 to the count), read when its cell is drawn.
+// A picture whose bytes cannot be read throws that failure.
+using PictureReader = std::function<PictureCode(std::uint32_t number)>;
 
-// Draws picture number (from 1) with its top-left corner at (x0, y0) and its
-// number beneath, clipped to the screen only; nothing for a number beyond the
-// last picture. A damaged code is drawn as far as its bytes go.
-void DrawPicture(EmulatedPc& pc, const std::string& baseName, const PictureIndex& index, std::int16_t x0,
-                 std::int16_t y0, std::uint64_t number);
+// Shows pictures 1 to count, 24 to a page in three rows of eight, each
+// numbered beneath it; each key press turns to the next page, and the key
+// after the last page (a page of background only when the count is a
+// multiple of 24) returns to text mode. Closing the window ends it the same
+// way. A picture that cannot be read ends it with the failure of that read,
+// leaving the graphics screen as it is.
+void ShowPictures(std::uint32_t count, const GamePalette& palette, EmulatedPc& pc, const PictureReader& read);
+
+// Draws the picture of code, number, with its top-left corner at (x0, y0)
+// and its number beneath, clipped to the screen only. A damaged code is drawn
+// as far as its bytes go.
+void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t number,
+                 std::span<const std::uint8_t> code);

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "base/Failures.h"
+#include "base/Text.h"
 #include "frontend/FileNames.h"
 #include "frontend/NumberParameter.h"
-#include "platform/Failures.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& set
     else if (option == "-2")
       settings.PaletteChoice = 1;
     else
-      throw NumberedError{2, option};
+      throw NumberedError{ErrorNumber::UnknownOption, option};
     ++p;
   }
 
@@ -41,7 +41,7 @@ std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& set
   const std::string& command = Parameter(table, p);
   if (command.size() == 1) {
     const std::optional<CommandChoice> choice = CommandOfLetter(command.front());
-    if (!choice) throw NumberedError{3, command};
+    if (!choice) throw NumberedError{ErrorNumber::UnknownCommand, command};
     settings.Command = *choice;
     ++p;
   }
@@ -55,7 +55,7 @@ void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings
   if (p <= table.Count) {
     const std::string& number = Parameter(table, p);
     const std::optional<std::uint16_t> value = ConvertNumber(number);
-    if (!value) throw NumberedError{4, number};
+    if (!value) throw NumberedError{ErrorNumber::NotANumber, number};
     settings.PictureNumber = *value;
     ++p;
   }

@@ -1,6 +1,6 @@
 #include "frontend/FileNames.h"
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "platform/Text.h"
+#include "base/Failures.h"
+#include "base/Text.h"
 
 void ShowUsage(Console& console) {
   static constexpr std::array<std::string_view, 12> Lines = {
@@ -25,26 +26,26 @@ void ShowUsage(Console& console) {
   }
 }
 
-std::string ErrorMessage(int number, std::string_view text) {
+std::string ErrorMessage(ErrorNumber number, std::string_view text) {
   switch (number) {
-    case 1: return JoinText("File ", text, " not found.");
-    case 2: return JoinText("Unknown Option ", text);
-    case 3: return JoinText("Unknown Command ", text);
-    case 4: return JoinText(text, " isn`t a Number ");
-    case 5: return JoinText("Number ", text, " not found ");
-    case 6: return JoinText("No BMP-File ", text);
-    case 7: return "BMP-Type not supported";
-    case 8: return "BMP-Width should be 32 pixels";
-    case 9: return "BMP-Height should be 1 to 62 pixels";
-    case 10: return JoinText("Picture ", text, " is damaged");
-    case 11: return "PCK-File too big for TAB-File";
-    default: return LeftPart(text, MaxTextLength);
+    case ErrorNumber::FileNotFound: return JoinText("File ", text, " not found.");
+    case ErrorNumber::UnknownOption: return JoinText("Unknown Option ", text);
+    case ErrorNumber::UnknownCommand: return JoinText("Unknown Command ", text);
+    case ErrorNumber::NotANumber: return JoinText(text, " isn`t a Number ");
+    case ErrorNumber::NumberNotFound: return JoinText("Number ", text, " not found ");
+    case ErrorNumber::NoBmpFile: return JoinText("No BMP-File ", text);
+    case ErrorNumber::BmpTypeNotSupported: return "BMP-Type not supported";
+    case ErrorNumber::BmpWidthNot32: return "BMP-Width should be 32 pixels";
+    case ErrorNumber::BmpHeightNot1To62: return "BMP-Height should be 1 to 62 pixels";
+    case ErrorNumber::PictureDamaged: return JoinText("Picture ", text, " is damaged");
+    case ErrorNumber::PckTooBigForTab: return "PCK-File too big for TAB-File";
   }
+  return std::string(text);
 }
 
 void PrintErrorLine(Console& console, const NumberedError& error) {
   Print(console, "Error ");
-  Print(console, NumberText(error.Number));
+  Print(console, NumberText(static_cast<int>(error.Number)));
   Print(console, ": ");
   Print(console, ErrorMessage(error.Number, error.Text));
   Print(console, LineEnd);
@@ -53,4 +54,8 @@ void PrintErrorLine(Console& console, const NumberedError& error) {
 std::string RuntimeErrorLine(const FileError& error) {
   return "Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + "." +
          std::string(LineEnd);
+}
+
+std::string InternalFailureLine(std::string_view what) {
+  return RuntimeErrorLine(FileError{InternalFailureCode, "run", std::string(what)});
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Console.h"
-#include "platform/Failures.h"
+#include "base/Console.h"
+#include "base/Failures.h"
 
 inline constexpr std::string_view Banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
 
@@ -14,7 +14,7 @@ void ShowUsage(Console& console);
 
 // The message of numbered error number, made from its text and cut at
 // MaxTextLength characters.
-std::string ErrorMessage(int number, std::string_view text);
+std::string ErrorMessage(ErrorNumber number, std::string_view text);
 
 // "Error " + number + ": " + message, and a line end.
 void PrintErrorLine(Console& console, const NumberedError& error);
@@ -22,3 +22,7 @@ void PrintErrorLine(Console& console, const NumberedError& error);
 // "Runtime error " + code as three digits + " at " + operation + " " + name
 // + "." and a line end.
 std::string RuntimeErrorLine(const FileError& error);
+
+// The runtime error line of a run that could not go on for another reason:
+// "Runtime error 199 at run " + what + "." and a line end.
+std::string InternalFailureLine(std::string_view what);

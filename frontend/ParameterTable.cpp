@@ -1,6 +1,6 @@
 #include "frontend/ParameterTable.h"
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 ParameterTable MakeParameterTable(const std::vector<std::string>& arguments) {
   ParameterTable table;

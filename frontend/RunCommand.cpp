@@ -2,11 +2,12 @@
 
 #include <string_view>
 
+#include "archive/ReadPictureCode.h"
 #include "archive/ReplacePicture.h"
-#include "bitmap/ExportPicture.h"
 #include "bitmap/GamePalettes.h"
 #include "bitmap/ImportPicture.h"
 #include "browser/ShowPictures.h"
+#include "frontend/ExtractPicture.h"
 #include "frontend/FileNames.h"
 
 namespace {
@@ -26,29 +27,31 @@ void PrintDone(Console& console) {
 
 }  // namespace
 
-void RunCommand(const RunSettings& settings, PictureIndex& index, Console& console, EmulatedPc& pc) {
+void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
+                EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
   switch (settings.Command) {
     case CommandChoice::View:
-      ShowPictures(settings.BaseName, index, palette, pc);
+      ShowPictures(index.Count, palette, pc,
+                   [&files, &index](std::uint32_t number) { return ReadPictureCode(files, index, number); });
       break;
     case CommandChoice::ExtractAll:
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
         const std::string name = ExtractAllName(settings.BaseName, number);
         PrintProgress(console, "Writing ", name);
-        ExportPicture(settings.BaseName, index, palette, number, name);
+        ExtractPicture(files, index, palette, number, name);
         PrintDone(console);
       }
       break;
     case CommandChoice::ExtractOne:
       PrintProgress(console, "Writing ", settings.BitmapName);
-      ExportPicture(settings.BaseName, index, palette, settings.PictureNumber, settings.BitmapName);
+      ExtractPicture(files, index, palette, settings.PictureNumber, settings.BitmapName);
       PrintDone(console);
       break;
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
       const Canvas canvas = ImportPicture(settings.BitmapName, palette);
-      ReplacePicture(settings.BaseName, settings.PckSize, index, settings.PictureNumber, canvas);
+      ReplacePicture(files, settings.PckSize, index, settings.PictureNumber, canvas);
       PrintDone(console);
       break;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // Runs the one command of the run, once the index is loaded.
 #include "archive/PictureIndex.h"
+#include "archive/SpriteFiles.h"
+#include "base/Console.h"
 #include "frontend/RunSettings.h"
-#include "platform/Console.h"
-#include "platform/EmulatedPc.h"
+#include "pc/EmulatedPc.h"
 
 // The index changes only when Replace replaces a picture.
-void RunCommand(const RunSettings& settings, PictureIndex& index, Console& console, EmulatedPc& pc);
+void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
+                EmulatedPc& pc);

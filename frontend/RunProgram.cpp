@@ -1,22 +1,23 @@
 #include "frontend/RunProgram.h"
 
+#include <exception>
+
 #include "archive/PictureIndex.h"
+#include "archive/SpriteFiles.h"
+#include "base/Failures.h"
 #include "browser/Keyboard.h"
 #include "frontend/CommandLine.h"
 #include "frontend/Messages.h"
 #include "frontend/RunCommand.h"
-#include "platform/Failures.h"
 #include "platform/Files.h"
-#include "platform/Text.h"
 
 namespace {
 
 // The PCK file is only read here, so it is opened for reading only: a
 // read-only sprite set is found, measured and can be shown or extracted.
-std::uint64_t MeasurePck(const std::string& baseName) {
-  const std::string pckName = JoinText(baseName, ".pck");
-  if (!FileExists(pckName)) throw NumberedError{1, pckName};
-  FileHandle pck = OpenForReading(pckName);
+std::uint64_t MeasurePck(const SpriteFiles& files) {
+  if (!FileExists(files.Pck)) throw NumberedError{ErrorNumber::FileNotFound, files.Pck};
+  FileHandle pck = OpenForReading(files.Pck);
   const std::uint64_t size = FileSize(pck);
   CloseFile(pck);
   return size;
@@ -26,11 +27,12 @@ void RunCommandLine(const std::vector<std::string>& arguments, Console& console,
   const ParameterTable table = MakeParameterTable(arguments);
   RunSettings settings;
   const std::size_t next = ReadCommandAndBaseName(table, settings);
-  settings.PckSize = MeasurePck(settings.BaseName);
-  PictureIndex index = LoadIndex(settings.BaseName, settings.PckSize);
+  const SpriteFiles files = SpriteFilesOf(settings.BaseName);
+  settings.PckSize = MeasurePck(files);
+  PictureIndex index = LoadIndex(files, settings.PckSize);
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
     ReadNumberAndBitmap(table, next, settings);
-  RunCommand(settings, index, console, pc);
+  RunCommand(settings, files, index, console, pc);
 }
 
 // Everything but Ctrl-C: that may also come while a numbered error is printed.
@@ -47,13 +49,13 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
   } catch (const NumberedError& error) {
     ShowUsage(console);
     PrintErrorLine(console, error);
-    return error.Number;
+    return static_cast<int>(error.Number);
   } catch (const FileError& error) {
     console.Write(RuntimeErrorLine(error));
     return error.Code;
   } catch (const NoScreen& error) {
     console.Write("No screen: " + error.Reason + std::string(LineEnd));
-    return 12;
+    return NoScreenStatus;
   }
 }
 
@@ -65,6 +67,14 @@ int RunProgram(const std::vector<std::string>& parameters, Console& console, Emu
   } catch (const BreakRequested&) {
     console.Write("^C");
     console.Write(LineEnd);
-    return 255;
+    return BreakStatus;
+  } catch (const std::exception& failure) {
+    // Nothing of the program's own ends here; should something else (memory
+    // running out, say) reach this far, it still ends as a runtime error.
+    console.Write(InternalFailureLine(failure.what()));
+    return InternalFailureCode;
+  } catch (...) {
+    console.Write(InternalFailureLine("unknown failure"));
+    return InternalFailureCode;
   }
 }

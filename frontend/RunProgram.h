@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Console.h"
-#include "platform/EmulatedPc.h"
+#include "base/Console.h"
+#include "pc/EmulatedPc.h"
 
 // Everything the program does for one command line: banner, command,
 // keyboard flush. Failures come back as console text and the exit status.

@@ -1,14 +1,18 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/RunProgram.h"
+#include "pc/EmulatedPc.h"
 #include "platform/Break.h"
-#include "platform/Console.h"
-#include "platform/EmulatedPc.h"
+#include "platform/SystemConsole.h"
+#include "platform/WindowScreen.h"
 
 int main(int argc, char** argv) {
   InstallSignalHandlers();
   std::vector<std::string> parameters(argv + 1, argv + argc);
-  EmulatedPc pc;
+  // Nothing of the window library is touched until the browser sets mode 13h.
+  const std::unique_ptr<PcScreen> window = MakeWindowScreen();
+  EmulatedPc pc(*window);
   return RunProgram(parameters, SystemConsole(), pc);
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "base/ByteSource.h"
 
 class FileHandle {
  public:
@@ -47,6 +50,19 @@ void TruncateAt(FileHandle& file, std::uint64_t length);
 // size when it is shorter; a failure is reported as "write".
 void ReserveSize(FileHandle& file, std::uint64_t length);
 void CloseFile(FileHandle& file);
+
+// The whole of an existing file, opened for reading only.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& name);
+
+// The bytes of an open file at positions, for a decoder.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(FileHandle& file) : File(file) {}
+  void ReadAt(std::uint64_t position, std::span<std::uint8_t> into) override;
+
+ private:
+  FileHandle& File;
+};
 
 // True for a regular file that can be opened for reading.
 bool FileExists(const std::string& name);

@@ -22,10 +22,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/BreakRequest.h"
+#include "base/Failures.h"
+#include "pc/PcKeys.h"
+#include "pc/ScreenColours.h"
 #include "platform/Break.h"
-#include "platform/Failures.h"
-#include "platform/PcKeys.h"
-#include "platform/ScreenColours.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "archive/PictureCode.h"
+#include "base/LittleEndian.h"
 #include "platform/Files.h"
-#include "platform/LittleEndian.h"
 
 namespace demo {
 

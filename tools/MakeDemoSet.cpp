@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/Failures.h"
+#include "base/Failures.h"
 #include "tools/DemoSet.h"
 
 int main(int argc, char** argv) {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "bitmap/GamePalettes.h"
-#include "platform/LittleEndian.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
 #include "support/TestFiles.h"

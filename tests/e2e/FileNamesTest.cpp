@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "bitmap/GamePalettes.h"
-#include "support/BmpBytes.h"
+#include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"

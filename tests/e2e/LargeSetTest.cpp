@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "archive/PictureCode.h"
-#include "support/BmpBytes.h"
+#include "bitmap/GamePalettes.h"
+#include "support/BmpBuilder.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
 #include "support/SpriteSets.h"

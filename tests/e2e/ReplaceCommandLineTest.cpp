@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/GamePalettes.h"
-#include "support/BmpBytes.h"
+#include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "bitmap/GamePalettes.h"
-#include "support/BmpBytes.h"
+#include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
@@ -16,13 +16,6 @@ namespace {
 // The new picture: 2 rows of one colour, a code of 66 bytes.
 constexpr int NewRows = 2;
 constexpr std::uint8_t NewColour = 77;
-
-// Bytes that tell the pictures apart; the program never decodes them here.
-Bytes Filler(std::size_t size, std::uint8_t seed) {
-  Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 5);
-  return bytes;
-}
 
 struct LayoutCase {
   std::string Name;

@@ -5,16 +5,14 @@
 #include <functional>
 
 #include "bitmap/GamePalettes.h"
-#include "support/BmpBytes.h"
+#include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
 
 namespace {
 
-void Put(Bytes& bytes, std::size_t at, std::uint32_t value, int size = 4) {
-  for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
+void Put(Bytes& bytes, std::size_t at, std::uint32_t value, int size = 4) { PutLittle(bytes, at, value, size); }
 
 struct RefusalCase {
   std::string Name;

@@ -14,7 +14,7 @@
 
 #include "archive/PictureCode.h"
 #include "bitmap/GamePalettes.h"
-#include "support/BmpBytes.h"
+#include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
@@ -118,7 +118,7 @@ TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
   if (!disk.Mounted) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.Failure;
   Bytes pck, tab = {0, 0, 0, 0};
   for (int k = 0; k < 2046; ++k) {
-    if (k > 0) tab.insert(tab.end(), {static_cast<std::uint8_t>(pck.size()), static_cast<std::uint8_t>(pck.size() >> 8)});
+    if (k > 0) AppendLittle(tab, pck.size(), 2);
     pck.insert(pck.end(), {0, 255});
   }
   WriteFileBytes(disk.Path + "/SET.pck", pck);

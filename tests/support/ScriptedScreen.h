@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/EmulatedPc.h"
+#include "pc/EmulatedPc.h"
 
 struct ScriptedScreen final : PcScreen {
   enum class Act { Key, CloseWindow, CtrlBreak };

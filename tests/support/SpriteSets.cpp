@@ -3,8 +3,7 @@
 SpriteSet MakeSpriteSet(const std::vector<Bytes>& codes, int tabEntryBytes) {
   SpriteSet set;
   for (const Bytes& code : codes) {
-    const std::size_t offset = set.Pck.size();
-    for (int i = 0; i < tabEntryBytes; ++i) set.Tab.push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
+    AppendLittle(set.Tab, set.Pck.size(), tabEntryBytes);
     set.Pck.insert(set.Pck.end(), code.begin(), code.end());
   }
   return set;
@@ -18,8 +17,9 @@ SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& 
 }
 
 Bytes SolidPicture(int rows, std::uint8_t colour) {
-  Bytes code{0};
-  code.insert(code.end(), static_cast<std::size_t>(rows) * 32, colour);
-  code.push_back(255);
+  // The leading row count 0, the pixels, the end marker.
+  Bytes code(static_cast<std::size_t>(rows) * 32 + 2, colour);
+  code.front() = 0;
+  code.back() = 255;
   return code;
 }

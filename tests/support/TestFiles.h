@@ -1,11 +1,10 @@
 #pragma once
 // Files for tests: a fresh temporary folder per test, and whole-file reads
 // and writes.
-#include <cstdint>
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "support/Bytes.h"
 
 class TempFolder {
  public:

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/Failures.h"
+#include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
-#include "platform/Failures.h"
-#include "platform/LittleEndian.h"
+#include "bitmap/GamePalettes.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ TEST(MakeBmpPalette, ScalesBySixBitsTimesFour) {
 }
 
 struct HeaderCase {
-  const char* name;
+  const char* Name;
   std::uint8_t b, m;
   std::uint32_t compression, width;
   std::uint16_t planes, bits;
@@ -50,7 +52,7 @@ TEST_P(CheckBmpHeaderTest, TestsInOrder) {
     CheckBmpHeader(header, "PIC.bmp");
     FAIL() << "accepted";
   } catch (const NumberedError& error) {
-    EXPECT_EQ(error.Number, c.error);
+    EXPECT_EQ(static_cast<int>(error.Number), c.error);
     EXPECT_EQ(error.Text, "PIC.bmp");
   }
 }
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckBmpHeaderTest,
                                            HeaderCase{"TwoPlanes", 'B', 'M', 0, 32, 2, 8, 7},
                                            HeaderCase{"FourBits", 'B', 'M', 0, 32, 1, 4, 7},
                                            HeaderCase{"CompressionHighBits", 'B', 'M', 0x10000, 32, 1, 8, 7}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         CaseName{});
 
 TEST(FlipRows, ReversesTheRowsInPlace) {
   for (int rows : {1, 2, 5, 62}) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/Failures.h"
 #include "frontend/CommandLine.h"
-#include "platform/Failures.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(ReadCommandAndBaseName, RefusesUnknownOptionsAndCommands) {
       ReadCommandAndBaseName(MakeParameterTable(c.Arguments), settings);
       ADD_FAILURE() << "accepted";
     } catch (const NumberedError& error) {
-      EXPECT_EQ(error.Number, c.Number);
+      EXPECT_EQ(static_cast<int>(error.Number), c.Number);
       EXPECT_EQ(error.Text, c.Text);
     }
   }
@@ -121,7 +121,7 @@ TEST(ReadNumberAndBitmap, RefusesANumberThatIsNone) {
       ReadNumberAndBitmap(table, next, settings);
       ADD_FAILURE() << "accepted " << number;
     } catch (const NumberedError& error) {
-      EXPECT_EQ(error.Number, 4);
+      EXPECT_EQ(error.Number, ErrorNumber::NotANumber);
       EXPECT_EQ(error.Text, number);
     }
   }

@@ -27,7 +27,7 @@ TEST(DemoSet, UsesEveryKindOfCode) {
   const std::vector<Canvas> pictures = demo::DemoPictures();
   const Bytes pck = ReadFileBytes(DemoBase + ".PCK");
   const Bytes tab = ReadFileBytes(DemoBase + ".TAB");
-  const PictureIndex index = LoadIndex(DemoBase, pck.size());
+  const PictureIndex index = ParseIndex(tab, pck.size());
   ASSERT_EQ(index.Count, pictures.size());
   EXPECT_EQ(tab.size(), 2 * pictures.size());
   EXPECT_FALSE(index.WideEntries);
@@ -37,7 +37,7 @@ TEST(DemoSet, UsesEveryKindOfCode) {
   bool leadingRows = false, leadingColumns = false, runAcrossRows = false, runOver250 = false;
   bool singleEnd = false, doubleEnd = false, longestCode = false;
   for (std::uint32_t n = 1; n <= index.Count; ++n) {
-    const PictureCode code = ReadPictureCode(DemoBase, index, n);
+    const PictureCode code(pck.begin() + index.Offsets[n], pck.begin() + index.Offsets[n + 1]);
     ASSERT_GE(code.size(), 2u);
     const Canvas& canvas = pictures[n - 1];
     heights.insert(canvas.Rows);

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Break.h"
-#include "platform/EmulatedPc.h"
-#include "platform/ScreenColours.h"
+#include "base/BreakRequest.h"
+#include "pc/EmulatedPc.h"
+#include "pc/ScreenColours.h"
+#include "support/BreakFlag.h"
 #include "support/ScriptedScreen.h"
 
 namespace {
@@ -123,18 +124,17 @@ TEST(EmulatedPcKeyboard, ReadWaitsForTheScreenWhenTheBufferIsEmpty) {
   EXPECT_EQ(screen.Seen[0][5], 9) << "the screen was shown as it is while waiting";
 }
 
-TEST(EmulatedPcKeyboard, CtrlBreakEmptiesTheBufferStoresWordZeroAndRaisesTheFlag) {
-  EXPECT_EXIT(
-      {
-        ScriptedScreen screen;
-        EmulatedPc pc(screen);
-        pc.TypeKey('a', 0x1E);
-        pc.TypeKey('b', 0x30);
-        pc.CtrlBreak();
-        const bool ok = pc.ReadKeyService() == 0 && !pc.CheckKeyService().has_value() && BreakRequestPending();
-        std::exit(ok ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+using EmulatedPcBreak = PressesCtrlC;
+
+TEST_F(EmulatedPcBreak, CtrlBreakEmptiesTheBufferStoresWordZeroAndRaisesTheFlag) {
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  pc.TypeKey('a', 0x1E);
+  pc.TypeKey('b', 0x30);
+  pc.CtrlBreak();
+  EXPECT_EQ(pc.ReadKeyService(), 0);
+  EXPECT_FALSE(pc.CheckKeyService().has_value());
+  EXPECT_TRUE(BreakRequestPending());
 }
 
 TEST(ScreenColours, SixBitValuesScaleRoundedToEightBits) {

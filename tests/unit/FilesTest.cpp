@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/Failures.h"
+#include "base/Failures.h"
 #include "platform/Files.h"
 #include "support/TestFiles.h"
 

@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
+#include "bitmap/GamePalettes.h"
 #include "bitmap/ImportPicture.h"
-#include "platform/LittleEndian.h"
-#include "support/BmpBytes.h"
+#include "support/BmpBuilder.h"
 #include "support/TestFiles.h"
 
 namespace {

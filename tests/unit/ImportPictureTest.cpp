@@ -1,178 +1,13 @@
+// The BMP file on the disk: found as names are found, read whole.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <functional>
-
-#include "bitmap/BmpFile.h"
+#include "base/Failures.h"
+#include "bitmap/GamePalettes.h"
 #include "bitmap/ImportPicture.h"
-#include "platform/Failures.h"
-#include "support/BmpFiles.h"
+#include "support/BmpBuilder.h"
 #include "support/TestFiles.h"
 
 namespace {
-
-// The file entries (blue, green, red, 0) of the given game indexes, in order.
-Bytes EntriesOf(const GamePalette& palette, const std::vector<int>& gameIndexes) {
-  Bytes bytes;
-  for (const int g : gameIndexes) {
-    const auto at = static_cast<std::size_t>(3 * g);
-    bytes.insert(bytes.end(), {static_cast<std::uint8_t>(4 * palette[at + 2]),
-                               static_cast<std::uint8_t>(4 * palette[at + 1]),
-                               static_cast<std::uint8_t>(4 * palette[at]), 0});
-  }
-  return bytes;
-}
-
-// Rows of file indexes below entries, every row different, top row first.
-Bytes Picture(int rows, int entries) {
-  Bytes pixels(static_cast<std::size_t>(32 * rows));
-  for (std::size_t p = 0; p < pixels.size(); ++p) pixels[p] = static_cast<std::uint8_t>((p * 13 + p / 32) % entries);
-  return pixels;
-}
-
-std::vector<int> AllIndexes() {
-  std::vector<int> indexes(256);
-  for (int i = 0; i < 256; ++i) indexes[static_cast<std::size_t>(i)] = i;
-  return indexes;
-}
-
-// Game indexes whose colours stand nowhere else in the first game's palette.
-const std::vector<int> SixteenColours = {250, 249, 248, 247, 246, 245, 244, 243,
-                                         242, 241, 240, 239, 238, 237, 254, 7};
-
-struct LayoutCase {
-  const char* name;
-  int rows;
-  std::vector<int> gameIndexes;  // file index f holds the colour of gameIndexes[f]
-  BmpShape shape;
-};
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
-
-class ImportLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
-
-TEST_P(ImportLayoutTest, ReadsEveryPixelAsItsGameIndex) {
-  const LayoutCase& c = GetParam();
-  TempFolder folder;
-  const Bytes picture = Picture(c.rows, static_cast<int>(c.gameIndexes.size()));
-  WriteFileBytes(folder / "PIC.bmp", BuildBmp(EntriesOf(Xcom1Palette, c.gameIndexes), picture, c.shape));
-
-  const Canvas canvas = ImportPicture(folder / "PIC.bmp", Xcom1Palette);
-
-  ASSERT_EQ(canvas.Rows, c.rows);
-  for (std::size_t p = 0; p < CanvasPixels; ++p) {
-    int expected = 0;  // positions after the picture hold 0
-    if (p < picture.size()) expected = c.gameIndexes[picture[p]] == 255 ? 254 : c.gameIndexes[picture[p]];
-    ASSERT_EQ(int{canvas.Pixels[p]}, expected) << "position " << p;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportLayoutTest,
-    ::testing::Values(
-        // As the export writes it; the pixel 255 becomes transparent.
-        LayoutCase{"Exported", 40, AllIndexes(), {}},
-        LayoutCase{"OneRow", 1, AllIndexes(), {}},
-        LayoutCase{"MostRows", 62, AllIndexes(), {}},
-        LayoutCase{"LongInfoHeader", 5, AllIndexes(), {.InfoSize = 108}},
-        LayoutCase{"PixelsAfterAGap", 5, AllIndexes(), {.InfoSize = 124, .Gap = 84}},
-        LayoutCase{"ShortPalette", 7, SixteenColours, {.ColoursUsed = 16}},
-        // bfOffBits inside the palette: the pixels follow the palette.
-        LayoutCase{"OffBitsTooSmall", 7, SixteenColours, {.ColoursUsed = 16, .OffBits = 60}},
-        LayoutCase{"ShortPaletteLongHeaderGap", 3, SixteenColours, {.InfoSize = 124, .ColoursUsed = 16, .Gap = 2}},
-        LayoutCase{"TopDown", 9, SixteenColours, {.ColoursUsed = 16, .TopDown = true}},
-        LayoutCase{"TopDownMostRows", 62, AllIndexes(), {.TopDown = true}}),
-    [](const auto& testCase) { return testCase.param.name; });
-
-// A palette shorter than the indexes that the pixels use: those pixels match
-// no colour.
-TEST(ImportPicture, IndexesBeyondAShortPaletteBecomeZero) {
-  TempFolder folder;
-  Bytes picture(32, 3);
-  picture[0] = 1;
-  WriteFileBytes(folder / "PIC.bmp", BuildBmp(EntriesOf(Xcom1Palette, {100, 101}), picture, {.ColoursUsed = 2}));
-  const Canvas canvas = ImportPicture(folder / "PIC.bmp", Xcom1Palette);
-  EXPECT_EQ(canvas.Pixels[0], 101);
-  EXPECT_EQ(canvas.Pixels[1], 0);
-  EXPECT_EQ(canvas.Pixels[31], 0);
-}
-
-TEST(ImportPicture, MatchesAgainstTheGivenPalette) {
-  TempFolder folder;
-  // Black at file index 20 becomes the second game's highest black below 255.
-  Bytes palette = EntriesOf(Xcom2Palette, AllIndexes());
-  for (std::size_t i = 0; i < 4; ++i) palette[4 * 20 + i] = 0;
-  WriteFileBytes(folder / "PIC.bmp", BuildBmp(palette, Bytes(32, 20)));
-  EXPECT_EQ(ImportPicture(folder / "PIC.bmp", Xcom2Palette).Pixels[0], 159);
-}
-
-// What a bad file ends with: a numbered error, or the failed file operation.
-struct Refusal {
-  int number = 0;     // numbered error, or 0
-  int fileCode = 0;   // code of the failed operation, or 0
-};
-
-struct BadCase {
-  const char* name;
-  std::function<void(Bytes&)> spoil;
-  Refusal refusal;
-};
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
-class ImportRefusalTest : public ::testing::TestWithParam<BadCase> {};
-
-Bytes GoodFile() { return BuildBmp(EntriesOf(Xcom1Palette, AllIndexes()), Picture(40, 254)); }
-
-void Set(Bytes& bytes, std::size_t at, std::uint32_t value, int size = 4) { PutLittle(bytes, at, value, size); }
-
-TEST_P(ImportRefusalTest, EndsWithItsError) {
-  const BadCase& c = GetParam();
-  TempFolder folder;
-  Bytes bytes = GoodFile();
-  c.spoil(bytes);
-  WriteFileBytes(folder / "PIC.bmp", bytes);
-  try {
-    ImportPicture(folder / "PIC.bmp", Xcom1Palette);
-    FAIL() << "accepted";
-  } catch (const NumberedError& error) {
-    EXPECT_EQ(error.Number, c.refusal.number);
-    if (error.Number == 6) {
-      EXPECT_EQ(error.Text, folder / "PIC.bmp");
-    }
-  } catch (const FileError& error) {
-    EXPECT_EQ(c.refusal.number, 0);
-    EXPECT_EQ(error.Code, c.refusal.fileCode);
-    EXPECT_EQ(error.Operation, "read");
-    EXPECT_EQ(error.Name, folder / "PIC.bmp");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportRefusalTest,
-    ::testing::Values(
-        BadCase{"LowerCaseSignature", [](Bytes& b) { b[0] = 'b', b[1] = 'm'; }, {6}},
-        // Compression is tested before width, width before bits.
-        BadCase{"CompressedAndWide", [](Bytes& b) { Set(b, 30, 1), Set(b, 18, 64); }, {7}},
-        BadCase{"WideWith24Bits", [](Bytes& b) { Set(b, 18, 64), Set(b, 28, 24, 2); }, {8}},
-        BadCase{"TwoPlanes", [](Bytes& b) { Set(b, 26, 2, 2); }, {7}},
-        // The height is tested after the header's own checks.
-        BadCase{"WideAndNoRows", [](Bytes& b) { Set(b, 18, 31), Set(b, 22, 0); }, {8}},
-        BadCase{"NoRows", [](Bytes& b) { Set(b, 22, 0); }, {9}},
-        BadCase{"SixtyThreeRows", [](Bytes& b) { Set(b, 22, 63); }, {9}},
-        BadCase{"SixtyThreeRowsTopDown", [](Bytes& b) { Set(b, 22, static_cast<std::uint32_t>(-63)); }, {9}},
-        // Its low 8 bits would read as 5 rows.
-        BadCase{"HeightOf261", [](Bytes& b) { Set(b, 22, 261); }, {9}},
-        BadCase{"MostNegativeHeight", [](Bytes& b) { Set(b, 22, 0x80000000u); }, {9}},
-        BadCase{"HeaderCut", [](Bytes& b) { b.resize(53); }, {0, ShortReadCode}},
-        BadCase{"PaletteCut", [](Bytes& b) { b.resize(54 + 1023); }, {0, ShortReadCode}},
-        // 40 rows want 1280 bytes of pixels.
-        BadCase{"PixelsCut", [](Bytes& b) { b.resize(1078 + 1000); }, {0, ShortReadCode}},
-        BadCase{"MoreRowsThanStored", [](Bytes& b) { Set(b, 22, 41); }, {0, ShortReadCode}},
-        // 14 + biSize wraps to 0 at 32 bits.
-        BadCase{"HugeInfoSize", [](Bytes& b) { Set(b, 14, 0xFFFFFFF2u); }, {0, ShortReadCode}},
-        BadCase{"HugeOffBits", [](Bytes& b) { Set(b, 10, 0xFFFFFFFFu); }, {0, ShortReadCode}},
-        BadCase{"PaletteOfHugeCountPastTheEnd", [](Bytes& b) { Set(b, 14, 2000), Set(b, 46, 0xFFFFFFFFu); },
-                {0, ShortReadCode}}),
-    [](const auto& testCase) { return testCase.param.name; });
 
 TEST(ImportPicture, MissingFileIsError1WithItsName) {
   TempFolder folder;
@@ -180,15 +15,32 @@ TEST(ImportPicture, MissingFileIsError1WithItsName) {
     ImportPicture(folder / "NONE.bmp", Xcom1Palette);
     FAIL() << "accepted";
   } catch (const NumberedError& error) {
-    EXPECT_EQ(error.Number, 1);
+    EXPECT_EQ(error.Number, ErrorNumber::FileNotFound);
     EXPECT_EQ(error.Text, folder / "NONE.bmp");
   }
 }
 
 TEST(ImportPicture, FindsTheFileWhateverItsCase) {
   TempFolder folder;
-  WriteFileBytes(folder / "PIC.BMP", GoodFile());
-  EXPECT_EQ(ImportPicture(folder / "PIC.bmp", Xcom1Palette).Rows, 40);
+  WriteFileBytes(folder / "PIC.BMP", SolidPictureBmp(Xcom1Palette, 40, 7));
+  const Canvas canvas = ImportPicture(folder / "PIC.bmp", Xcom1Palette);
+  EXPECT_EQ(canvas.Rows, 40);
+  EXPECT_EQ(canvas.Pixels[32 * 40 - 1], 7);
+}
+
+TEST(ImportPicture, AFileThatEndsEarlyIsAShortReadOfIt) {
+  TempFolder folder;
+  Bytes file = SolidPictureBmp(Xcom1Palette, 40, 7);
+  file.resize(1078 + 1000);
+  WriteFileBytes(folder / "PIC.bmp", file);
+  try {
+    ImportPicture(folder / "PIC.bmp", Xcom1Palette);
+    FAIL() << "accepted";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ShortReadCode);
+    EXPECT_EQ(error.Operation, "read");
+    EXPECT_EQ(error.Name, folder / "PIC.bmp");
+  }
 }
 
 }  // namespace

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/BmpFile.h"
+#include "bitmap/GamePalettes.h"
 #include "bitmap/IndexMap.h"
-#include "support/TestFiles.h"
+#include "support/BmpBuilder.h"
+#include "support/CaseName.h"
 
 namespace {
-
-// The file entry (blue, green, red, unused) of game entry g.
-Bytes EntryOf(const GamePalette& palette, std::size_t g, std::uint8_t unused = 0) {
-  return {static_cast<std::uint8_t>(4 * palette[3 * g + 2]), static_cast<std::uint8_t>(4 * palette[3 * g + 1]),
-          static_cast<std::uint8_t>(4 * palette[3 * g]), unused};
-}
 
 TEST(IndexMap, ExportedPaletteKeepsEveryIndex) {
   for (const GamePalette* palette : {&Xcom1Palette, &Xcom2Palette}) {
@@ -28,13 +24,13 @@ TEST(IndexMap, GameColourKeysAreOnTheFileScale) {
 }
 
 struct MapCase {
-  const char* name;
+  const char* Name;
   const GamePalette* palette;
   std::size_t first;           // file index of the first entry; those before it are white
   std::vector<Bytes> entries;  // the file palette, entry by entry
   std::vector<std::pair<std::size_t, std::uint8_t>> expected;  // file index -> game index
 };
-void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.Name; }
 
 class IndexMapTest : public ::testing::TestWithParam<MapCase> {};
 
@@ -58,29 +54,29 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"Xcom1RepeatedRedsMovedGoHigh",
                 &Xcom1Palette,
                 0,
-                {EntryOf(Xcom1Palette, 30), EntryOf(Xcom1Palette, 46), EntryOf(Xcom1Palette, 2)},
+                {PaletteEntry(Xcom1Palette, 30), PaletteEntry(Xcom1Palette, 46), PaletteEntry(Xcom1Palette, 2)},
                 {{0, 111}, {1, 46}, {2, 2}}},
         MapCase{"Xcom2BlackMovedIsNotTransparent",
                 &Xcom2Palette,
                 16,
-                {EntryOf(Xcom2Palette, 40), EntryOf(Xcom2Palette, 0), EntryOf(Xcom2Palette, 95),
-                 EntryOf(Xcom2Palette, 255)},
+                {PaletteEntry(Xcom2Palette, 40), PaletteEntry(Xcom2Palette, 0), PaletteEntry(Xcom2Palette, 95),
+                 PaletteEntry(Xcom2Palette, 255)},
                 {{0, 0}, {16, 40}, {17, 159}, {18, 118}, {19, 159}}},
         // Both file indexes of one colour get it, not only the lower one.
         MapCase{"RepeatedFileColour",
                 &Xcom1Palette,
                 0,
-                {EntryOf(Xcom1Palette, 1), White, EntryOf(Xcom1Palette, 200), White, EntryOf(Xcom1Palette, 200)},
+                {PaletteEntry(Xcom1Palette, 1), White, PaletteEntry(Xcom1Palette, 200), White, PaletteEntry(Xcom1Palette, 200)},
                 {{0, 1}, {1, 0}, {2, 200}, {3, 0}, {4, 200}}},
         MapCase{"NoGameColourGivesZero", &Xcom1Palette, 0, {White, OffScale}, {{0, 0}, {1, 0}}},
         // Only index 255 has this colour in the first game.
-        MapCase{"ColourOnlyAt255", &Xcom1Palette, 0, {EntryOf(Xcom1Palette, 255)}, {{0, 255}}},
-        MapCase{"FourthByteIsIgnored", &Xcom1Palette, 0, {EntryOf(Xcom1Palette, 80, 0xFF)}, {{0, 80}}},
+        MapCase{"ColourOnlyAt255", &Xcom1Palette, 0, {PaletteEntry(Xcom1Palette, 255)}, {{0, 255}}},
+        MapCase{"FourthByteIsIgnored", &Xcom1Palette, 0, {PaletteEntry(Xcom1Palette, 80, 0xFF)}, {{0, 80}}},
         MapCase{"IndexesBeyondAShortPaletteGiveZero",
                 &Xcom1Palette,
                 0,
-                {EntryOf(Xcom1Palette, 9), EntryOf(Xcom1Palette, 10)},
+                {PaletteEntry(Xcom1Palette, 9), PaletteEntry(Xcom1Palette, 10)},
                 {{1, 10}, {2, 0}, {9, 0}, {255, 0}}}),
-    [](const auto& testCase) { return testCase.param.name; });
+    CaseName{});
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
+#include "base/BreakRequest.h"
+#include "base/Failures.h"
 #include "browser/Keyboard.h"
-#include "platform/Break.h"
-#include "platform/Failures.h"
+#include "support/BreakFlag.h"
 #include "support/ScriptedScreen.h"
 
 namespace {
@@ -66,46 +66,26 @@ TEST(WaitForKey, APendingScanCodeFromBeforeIsThrownAway) {
   EXPECT_EQ(screen.Seen.size(), 1u);
 }
 
-TEST(ReadKey, CtrlBreakDuringTheWaitThrowsAndSoDoesEveryReadAfterIt) {
-  EXPECT_EXIT(
-      {
-        ScriptedScreen screen;
-        screen.Script = {{Act::CtrlBreak}};
-        EmulatedPc pc(screen);
-        KeyboardState keys;
-        bool thrown = false;
-        try {
-          ReadKey(pc, keys);
-        } catch (const BreakRequested&) {
-          thrown = true;
-        }
-        pc.TypeKey('a', 0x1E);
-        bool thrownAgain = false;
-        try {
-          WaitForKey(pc, keys);
-        } catch (const BreakRequested&) {
-          thrownAgain = true;
-        }
-        std::exit(thrown && thrownAgain && screen.Seen.size() == 1 ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+using KeyboardBreak = PressesCtrlC;
+
+TEST_F(KeyboardBreak, CtrlBreakDuringTheWaitThrowsAndSoDoesEveryReadAfterIt) {
+  ScriptedScreen screen;
+  screen.Script = {{Act::CtrlBreak}};
+  EmulatedPc pc(screen);
+  KeyboardState keys;
+  EXPECT_THROW(ReadKey(pc, keys), BreakRequested);
+  pc.TypeKey('a', 0x1E);
+  EXPECT_THROW(WaitForKey(pc, keys), BreakRequested);
+  EXPECT_EQ(screen.Seen.size(), 1u);
 }
 
-TEST(WaitForKey, ABreakRaisedBeforeItEndsItWithoutWaiting) {
-  EXPECT_EXIT(
-      {
-        ScriptedScreen screen;
-        EmulatedPc pc(screen);
-        KeyboardState keys;
-        RequestBreak();  // as SIGINT does
-        try {
-          WaitForKey(pc, keys);
-        } catch (const BreakRequested&) {
-          std::exit(screen.Seen.empty() ? 0 : 1);
-        }
-        std::exit(2);
-      },
-      testing::ExitedWithCode(0), "");
+TEST_F(KeyboardBreak, ABreakRaisedBeforeTheWaitEndsItWithoutWaiting) {
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  KeyboardState keys;
+  RequestBreak();  // as SIGINT does
+  EXPECT_THROW(WaitForKey(pc, keys), BreakRequested);
+  EXPECT_TRUE(screen.Seen.empty());
 }
 
 TEST(FlushKeyboard, EmptiesTheBufferWithInterruptsOff) {

@@ -18,18 +18,19 @@ TEST(ErrorMessage, EveryNumberedError) {
       {10, "7", "Picture 7 is damaged"},
       {11, "", "PCK-File too big for TAB-File"},
   };
-  for (const auto& [number, text, message] : cases) EXPECT_EQ(ErrorMessage(number, text), message) << number;
+  for (const auto& [number, text, message] : cases) EXPECT_EQ(ErrorMessage(static_cast<ErrorNumber>(number), text), message) << number;
 }
 
 TEST(ErrorMessage, IsCutAt255) {
   const std::string parameter(255, 'p');
-  EXPECT_EQ(ErrorMessage(4, parameter), parameter);
-  EXPECT_EQ(ErrorMessage(1, parameter), "File " + std::string(250, 'p'));
+  EXPECT_EQ(ErrorMessage(ErrorNumber::NotANumber, parameter), parameter);
+  EXPECT_EQ(ErrorMessage(ErrorNumber::FileNotFound, parameter), "File " + std::string(250, 'p'));
 }
 
 TEST(RuntimeErrorLine, CodeInThreeDigits) {
   EXPECT_EQ(RuntimeErrorLine({2, "open", "SPRITES.tab"}), "Runtime error 002 at open SPRITES.tab.\r\n");
   EXPECT_EQ(RuntimeErrorLine({100, "read", "A.pck"}), "Runtime error 100 at read A.pck.\r\n");
+  EXPECT_EQ(InternalFailureLine("std::bad_alloc"), "Runtime error 199 at run std::bad_alloc.\r\n");
 }
 
 }  // namespace

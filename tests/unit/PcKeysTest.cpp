@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/PcKeys.h"
+#include "pc/PcKeys.h"
 
 namespace {
 

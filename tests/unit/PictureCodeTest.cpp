@@ -3,7 +3,8 @@
 #include <random>
 
 #include "archive/PictureCode.h"
-#include "platform/Failures.h"
+#include "base/Failures.h"
+#include "support/CaseName.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(DecodePicture, WalksTheCodeRules) {
 }
 
 struct ExtentCase {
-  const char* name;
+  const char* Name;
   PictureCode code;
   std::uint64_t end;
   std::uint64_t pixelEnd;
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureExtentTest,
                                            ExtentCase{"NoEndMarker", {0, 1, 2, 254, 10}, 12, 2},
                                            ExtentCase{"SkipCountMissing", {0, 1, 254}, 1, 1},
                                            ExtentCase{"PixelFarBeyondCanvas", {200, 4, 255}, 6401, 6401}),
-                         [](const auto& testCase) { return testCase.param.name; });
+                         CaseName{});
 
 TEST(DecodePicture, PixelsBeyondTheCanvasAreNotStored) {
   Canvas canvas;
@@ -126,34 +127,6 @@ TEST(PictureCode, EncodeThenDecodeGivesBackEveryCanvas) {
     for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) ASSERT_EQ(decoded.Pixels[p], canvas.Pixels[p]) << p;
     decoded.Rows = canvas.Rows;
     ASSERT_EQ(EncodePicture(decoded), code);
-  }
-}
-
-TEST(ReadPictureCode, ReadsExactlyThePicturesBytes) {
-  TempFolder folder;
-  WriteFileBytes(folder / "SET.pck", {0, 1, 255, 0, 2, 3, 255, 255});
-  PictureIndex index;
-  index.Count = 2;
-  index.Offsets = {0, 0, 3, 8};
-  EXPECT_EQ(ReadPictureCode(folder / "SET", index, 1), (PictureCode{0, 1, 255}));
-  EXPECT_EQ(ReadPictureCode(folder / "SET", index, 2), (PictureCode{0, 2, 3, 255, 255}));
-}
-
-TEST(ReadPictureCode, DamagedRangesAreShortReads) {
-  TempFolder folder;
-  WriteFileBytes(folder / "SET.pck", {0, 1, 255, 0, 2, 3, 255, 255});
-  PictureIndex index;
-  index.Count = 3;
-  index.Offsets = {0, 0, 6, 3, 4000000000u};
-  for (std::uint32_t n : {2u, 3u}) {
-    try {
-      ReadPictureCode(folder / "SET", index, n);
-      FAIL() << "picture " << n << " was read";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.Code, ShortReadCode);
-      EXPECT_EQ(error.Operation, "read");
-      EXPECT_EQ(error.Name, folder / "SET.pck");
-    }
   }
 }
 

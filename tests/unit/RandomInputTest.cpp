@@ -7,8 +7,9 @@
 
 #include "archive/PictureCode.h"
 #include "archive/PictureIndex.h"
-#include "bitmap/ExportPicture.h"
-#include "platform/Failures.h"
+#include "base/Failures.h"
+#include "bitmap/GamePalettes.h"
+#include "frontend/ExtractPicture.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -42,24 +43,25 @@ TEST(RandomInput, WholeSetsExportOrFailCleanly) {
       tab.clear();
       std::uint32_t offset = 0;
       for (int k = 0; k < 8; ++k) {
-        tab.insert(tab.end(), {static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8)});
+        AppendLittle(tab, offset, 2);
         offset += random() % 600;
       }
     }
     WriteFileBytes(folder / "SET.pck", pck);
     WriteFileBytes(folder / "SET.tab", tab);
-    const PictureIndex index = LoadIndex(folder / "SET", pck.size());
+    const SpriteFiles files = SpriteFilesOf(folder / "SET");
+    const PictureIndex index = LoadIndex(files, pck.size());
     ASSERT_GE(index.Count, 1u);
     ASSERT_EQ(index.Offsets.size(), index.Count + 2u);
     for (std::uint32_t n = 1; n <= index.Count; ++n) {
       try {
-        ExportPicture(folder / "SET", index, Xcom1Palette, n, folder / "OUT.bmp");
+        ExtractPicture(files, index, Xcom1Palette, n, folder / "OUT.bmp");
         const Bytes bmp = ReadFileBytes(folder / "OUT.bmp");
         ASSERT_GE(bmp.size(), 1078u + 32);
         ASSERT_LE(bmp.size(), 1078u + 32 * 62);
         ASSERT_EQ((bmp.size() - 1078) % 32, 0u);
       } catch (const NumberedError& error) {
-        ASSERT_EQ(error.Number, 10);
+        ASSERT_EQ(error.Number, ErrorNumber::PictureDamaged);
       } catch (const FileError& error) {
         ASSERT_EQ(error.Code, ShortReadCode);
       }

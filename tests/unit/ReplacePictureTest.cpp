@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "archive/ReplacePicture.h"
-#include "platform/Failures.h"
+#include "base/Failures.h"
+#include "support/CaseName.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -18,31 +19,19 @@ Canvas Opaque(int rows, std::uint8_t value = 9) {
   return canvas;
 }
 
-// Bytes that tell the pictures apart; they need not be valid codes.
-Bytes Filler(std::size_t size, std::uint8_t seed) {
-  Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 3);
-  return bytes;
-}
-
-Bytes Tab(const std::vector<std::uint32_t>& offsets, int width) {
-  Bytes bytes;
-  for (const std::uint32_t offset : offsets)
-    for (int i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(offset >> (8 * i)));
-  return bytes;
-}
+Bytes Tab(const std::vector<std::uint64_t>& offsets, int width) { return TabFile(offsets, width); }
 
 struct Set {
   explicit Set(std::size_t pckSize, std::optional<Bytes> tab) {
     WriteFileBytes(folder / "SET.pck", Filler(pckSize, 1));
     if (tab) WriteFileBytes(folder / "SET.tab", *tab);
   }
-  std::string Base() const { return folder / "SET"; }
+  SpriteFiles Files() const { return SpriteFilesOf(folder / "SET"); }
   std::uint64_t PckSize() const { return ReadFileBytes(folder / "SET.pck").size(); }
-  PictureIndex Index() const { return LoadIndex(Base(), PckSize()); }
+  PictureIndex Index() const { return LoadIndex(Files(), PckSize()); }
   void Replace(std::uint16_t number, const Canvas& canvas) {
     PictureIndex index = Index();
-    ReplacePicture(Base(), PckSize(), index, number, canvas);
+    ReplacePicture(Files(), PckSize(), index, number, canvas);
   }
 
   TempFolder folder;
@@ -51,7 +40,7 @@ struct Set {
 TEST(ReplacePicture, ShiftsTheOffsetsAfterThePictureInMemory) {
   Set set(40, Tab({0, 10, 20, 30}, 2));
   PictureIndex index = set.Index();
-  ReplacePicture(set.Base(), 40, index, 2, Opaque(1));
+  ReplacePicture(set.Files(), 40, index, 2, Opaque(1));
   EXPECT_EQ(index.Offsets, (std::vector<std::uint32_t>{0, 0, 10, 44, 54, 64}));
   EXPECT_EQ(index.Count, 4u);
 }
@@ -60,7 +49,7 @@ TEST(ReplacePicture, AppendLeavesTheIndexInMemory) {
   Set set(40, Tab({0, 10, 20, 30}, 2));
   PictureIndex index = set.Index();
   const PictureIndex before = index;
-  ReplacePicture(set.Base(), 40, index, 9, Opaque(1));
+  ReplacePicture(set.Files(), 40, index, 9, Opaque(1));
   EXPECT_EQ(index.Offsets, before.Offsets);
   EXPECT_EQ(index.Count, before.Count);
   EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 10, 20, 30, 40}, 2));
@@ -94,14 +83,14 @@ struct Refusal {
 };
 
 struct RefusalCase {
-  const char* name;
+  const char* Name;
   std::size_t pckSize;
   std::optional<Bytes> tab;  // none: no TAB file; empty: a folder in its place
   std::uint16_t number;
   int rows;
   Refusal refusal;
 };
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 class ReplaceRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -112,13 +101,14 @@ TEST_P(ReplaceRefusalTest, RefusesBeforeAnythingChanges) {
   WriteFileBytes(folder / "SET.pck", pck);
   if (c.tab && c.tab->empty()) std::filesystem::create_directory(folder / "SET.tab");
   if (c.tab && !c.tab->empty()) WriteFileBytes(folder / "SET.tab", *c.tab);
-  PictureIndex index = LoadIndex(folder / "SET", c.pckSize);
+  const SpriteFiles files = SpriteFilesOf(folder / "SET");
+  PictureIndex index = LoadIndex(files, c.pckSize);
 
   try {
-    ReplacePicture(folder / "SET", c.pckSize, index, c.number, Opaque(c.rows));
+    ReplacePicture(files, c.pckSize, index, c.number, Opaque(c.rows));
     ADD_FAILURE() << "not refused";
   } catch (const NumberedError& error) {
-    EXPECT_EQ(error.Number, c.refusal.number);
+    EXPECT_EQ(static_cast<int>(error.Number), c.refusal.number);
     EXPECT_EQ(error.Text, c.refusal.text);
   } catch (const FileError& error) {
     EXPECT_EQ(c.refusal.number, 0);
@@ -159,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A folder where the TAB file should be: the index was built without it.
         RefusalCase{"FolderForTabOnReplace", 30, Folder, 1, 1, {0, "open", EISDIR}},
         RefusalCase{"FolderForTabOnAppend", 30, Folder, 2, 1, {0, "open", EISDIR}}),
-    [](const auto& testCase) { return testCase.param.name; });
+    CaseName{});
 
 TEST(ReplacePicture, LargestTwoByteEntryStillFits) {
   Set set(65535, Tab({0, 100}, 2));

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "base/Failures.h"
 #include "frontend/RunProgram.h"
-#include "platform/Failures.h"
+#include "support/ScriptedScreen.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -9,14 +12,16 @@ namespace {
 // Records what the program writes, and acts out Ctrl-C: once the output so
 // far ends with the trigger, the next write throws BreakRequested, as Print
 // does once the key was pressed.
+template <typename Failure = BreakRequested>
 class BreakingConsole final : public Console {
  public:
-  explicit BreakingConsole(std::string trigger) : Trigger(std::move(trigger)) {}
+  explicit BreakingConsole(std::string trigger, Failure failure = {})
+      : Trigger(std::move(trigger)), Thrown(std::move(failure)) {}
 
   void Write(std::string_view text) override {
     if (!Broken && Text.ends_with(Trigger)) {
       Broken = true;
-      throw BreakRequested{};
+      throw Thrown;
     }
     Text += text;
   }
@@ -25,6 +30,7 @@ class BreakingConsole final : public Console {
 
  private:
   std::string Trigger;
+  Failure Thrown;
   bool Broken = false;
 };
 
@@ -35,7 +41,8 @@ TEST(RunProgram, CtrlCStopsExtractionBetweenPictures) {
   WriteFileBytes(folder / "SPRITES.pck", {0, 1, 255, 0, 2, 255});
   WriteFileBytes(folder / "SPRITES.tab", {0, 0, 3, 0});
   BreakingConsole console("Done.\r\n");
-  EmulatedPc pc;
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
   EXPECT_EQ(RunProgram({"x", folder / "SPRITES"}, console, pc), 255);
   const std::string first = "Writing " + (folder / "SPRIT001.bmp") + " ... Done.\r\n";
   EXPECT_EQ(console.Text, Banner + first + "^C\r\n");
@@ -43,9 +50,24 @@ TEST(RunProgram, CtrlCStopsExtractionBetweenPictures) {
   EXPECT_FALSE(PathExists(folder / "SPRIT002.bmp"));
 }
 
+// Nothing but the program's own failures should reach the entry point; if
+// something else does, the run still ends with a runtime error line.
+TEST(RunProgram, AnyOtherFailureEndsAsARuntimeError) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRITES.pck", {0, 1, 255, 0, 2, 255});
+  WriteFileBytes(folder / "SPRITES.tab", {0, 0, 3, 0});
+  BreakingConsole console("Done.\r\n", std::runtime_error("out of something"));
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  EXPECT_EQ(RunProgram({"x", folder / "SPRITES"}, console, pc), 199);
+  EXPECT_EQ(console.Text, Banner + "Writing " + (folder / "SPRIT001.bmp") + " ... Done.\r\n" +
+                              "Runtime error 199 at run out of something.\r\n");
+}
+
 TEST(RunProgram, CtrlCWhileANumberedErrorIsPrinted) {
   BreakingConsole console(" Options :\r\n");
-  EmulatedPc pc;
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
   EXPECT_EQ(RunProgram({"-3"}, console, pc), 255);
   EXPECT_EQ(console.Text, Banner + " GLIMMET.EXE [Option] [Command] PCK-File [Number [BMP-File]]\r\n\r\n Options :\r\n^C\r\n");
 }

@@ -1,40 +1,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "archive/PictureCode.h"
 #include "archive/PictureIndex.h"
+#include "base/Failures.h"
 #include "bitmap/GamePalettes.h"
 #include "browser/Font8x8.h"
 #include "browser/ShowPictures.h"
-#include "platform/Failures.h"
-#include "platform/Text.h"
+#include "support/BreakFlag.h"
 #include "support/ScriptedScreen.h"
 #include "support/SpriteSets.h"
-#include "support/TestFiles.h"
 
 namespace {
 
 using Video = std::vector<std::uint8_t>;
 using Act = ScriptedScreen::Act;
 
-// A sprite set in a temporary folder (SPRITES.pck, and SPRITES.tab with
-// 2-byte entries unless there is none) and its index.
+// A sprite set in memory (the PCK bytes, and a TAB file with 2-byte entries
+// unless there is none), its index, and a reader that takes each picture's
+// bytes from the PCK bytes as the PCK file would give them.
 struct ShownSet {
-  TempFolder Folder;
-  std::string Base;
   std::vector<PictureCode> Codes;
+  SpriteSet Set;
   PictureIndex Index;
 
-  explicit ShownSet(std::vector<PictureCode> codes, bool withTab = true) : Base(Folder / "SPRITES"), Codes(std::move(codes)) {
-    const SpriteSet set = WriteSpriteSet(Base, Codes, {.TabEntryBytes = withTab ? 2 : 0});
-    Index = LoadIndex(Base, set.Pck.size());
+  explicit ShownSet(std::vector<PictureCode> codes, bool withTab = true)
+      : Codes(std::move(codes)), Set(MakeSpriteSet(Codes)),
+        Index(withTab ? ParseIndex(Set.Tab, Set.Pck.size()) : MissingIndex(Set.Pck.size())) {}
+
+  PictureReader Reader() const {
+    return [this](std::uint32_t number) {
+      const std::uint32_t start = Index.Offsets.at(number);
+      const std::uint32_t end = Index.Offsets.at(number + 1);
+      if (end < start || end > Set.Pck.size()) throw ShortRead("SPRITES.pck");
+      return PictureCode(Set.Pck.begin() + start, Set.Pck.begin() + end);
+    };
   }
+
+  void Show(const GamePalette& palette, EmulatedPc& pc) const { ShowPictures(Index.Count, palette, pc, Reader()); }
 };
 
 // Picture k: k % 3 blank rows, five pixels, a skip to the next row and one
@@ -116,7 +123,7 @@ TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
     ASSERT_EQ(set.Index.IndexMissing, !c.WithTab);
     ScriptedScreen screen;
     EmulatedPc pc(screen);
-    ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+    set.Show(Xcom1Palette, pc);
     ASSERT_EQ(screen.Seen.size(), c.Pages) << c.Count << " pictures";
     for (std::size_t page = 0; page < c.Pages; ++page) {
       const Video expected = ExpectedPage(set.Codes, page);
@@ -133,7 +140,7 @@ TEST(ShowPictures, SpotChecksOfTheLayout) {
   ShownSet set(NumberedPictures(50));
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  set.Show(Xcom1Palette, pc);
   ASSERT_EQ(screen.Seen.size(), 3u);
   const Video& second = screen.Seen[1];
   // Picture 25 (one blank row) starts in the top-left cell at (0, 5 + 1); its label 25 at (10, 55).
@@ -156,7 +163,7 @@ TEST(ShowPictures, LoadsTheGivenPaletteAfterTheModeSwitch) {
   ShownSet set(NumberedPictures(2));
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  ShowPictures(set.Base, set.Index, Xcom2Palette, pc);
+  set.Show(Xcom2Palette, pc);
   ASSERT_EQ(screen.SeenColours.size(), 1u);
   EXPECT_TRUE(std::equal(Xcom2Palette.begin(), Xcom2Palette.end(), screen.SeenColours[0].begin()));
 }
@@ -178,7 +185,7 @@ TEST(ShowPictures, KeysTypedBeforeOrWhileAPageIsDrawnDoNotTurnIt) {
   screen.Script = {{Act::Key, 27, 0x01}, {Act::Key, 0, 0x3B}};  // Escape and F1 turn pages like any key
   EmulatedPc pc(screen);
   pc.TypeKey('z', 0x2C);
-  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  set.Show(Xcom1Palette, pc);
   ASSERT_EQ(screen.Seen.size(), 3u);
   EXPECT_EQ(screen.Seen[2], ExpectedPage(set.Codes, 2));
 }
@@ -188,27 +195,23 @@ TEST(ShowPictures, ClosingTheWindowEndsAsAfterTheLastPage) {
   ScriptedScreen screen;
   screen.Script = {{Act::Key}, {Act::CloseWindow}};
   EmulatedPc pc(screen);
-  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  set.Show(Xcom1Palette, pc);
   EXPECT_EQ(screen.Seen.size(), 2u);
   EXPECT_EQ(screen.Closes, 1);
   EXPECT_EQ(pc.VideoMode(), TextMode);
 }
 
-TEST(ShowPictures, CtrlBreakEndsItAtTheKeyReadLeavingTheGraphicsScreen) {
-  EXPECT_EXIT(
-      {
-        ShownSet set(NumberedPictures(50));
-        ScriptedScreen screen;
-        screen.Script = {{Act::CtrlBreak}};
-        EmulatedPc pc(screen);
-        try {
-          ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
-        } catch (const BreakRequested&) {
-          std::exit(screen.Seen.size() == 1 && screen.Closes == 0 && pc.VideoMode() == GraphicsMode ? 0 : 1);
-        }
-        std::exit(2);
-      },
-      testing::ExitedWithCode(0), "");
+using ShowPicturesBreak = PressesCtrlC;
+
+TEST_F(ShowPicturesBreak, CtrlBreakEndsItAtTheKeyReadLeavingTheGraphicsScreen) {
+  ShownSet set(NumberedPictures(50));
+  ScriptedScreen screen;
+  screen.Script = {{Act::CtrlBreak}};
+  EmulatedPc pc(screen);
+  EXPECT_THROW(set.Show(Xcom1Palette, pc), BreakRequested);
+  EXPECT_EQ(screen.Seen.size(), 1u);
+  EXPECT_EQ(screen.Closes, 0);
+  EXPECT_EQ(pc.VideoMode(), GraphicsMode);
 }
 
 // A code that walks to row 65,536 (where a 16-bit row would wrap back to the
@@ -241,7 +244,7 @@ TEST(ShowPictures, DamagedAndOversizedCodesAreDrawnWithinTheirBytesAndTheScreen)
   ShownSet set(codes);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  set.Show(Xcom1Palette, pc);
   ASSERT_EQ(screen.Seen.size(), 2u);
   const Video& page = screen.Seen[0];
   EXPECT_EQ(page, ExpectedPage(codes, 0)) << FirstDifference(page, ExpectedPage(codes, 0));
@@ -282,7 +285,7 @@ TEST(ShowPictures, RandomCodesDrawWhatTheirBytesSayAndNothingElse) {
   ShownSet set(codes);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+  set.Show(Xcom1Palette, pc);
   ASSERT_EQ(screen.Seen.size(), 3u);
   for (std::size_t page = 0; page < 3; ++page) {
     const Video expected = ExpectedPage(codes, page);
@@ -302,30 +305,16 @@ TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScree
     ScriptedScreen screen;
     EmulatedPc pc(screen);
     try {
-      ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
+      set.Show(Xcom1Palette, pc);
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.Code, ShortReadCode) << c.Name;
       EXPECT_EQ(error.Operation, "read") << c.Name;
-      EXPECT_EQ(error.Name, set.Base + ".pck") << c.Name;
+      EXPECT_EQ(error.Name, "SPRITES.pck") << c.Name;
     }
     EXPECT_TRUE(screen.Seen.empty()) << c.Name;
     EXPECT_EQ(screen.Closes, 0) << c.Name;
     EXPECT_EQ(pc.VideoMode(), GraphicsMode) << c.Name;
-  }
-}
-
-TEST(ShowPictures, MissingPckFileIsAFailedOpen) {
-  ShownSet set(NumberedPictures(3));
-  std::remove((set.Base + ".pck").c_str());
-  ScriptedScreen screen;
-  EmulatedPc pc(screen);
-  try {
-    ShowPictures(set.Base, set.Index, Xcom1Palette, pc);
-    ADD_FAILURE() << "no error";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.Code, 2);
-    EXPECT_EQ(error.Operation, "open");
   }
 }
 

@@ -8,26 +8,19 @@
 #include <cerrno>
 
 #include "archive/Splice.h"
-#include "platform/Failures.h"
+#include "base/Failures.h"
+#include "support/CaseName.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-// Bytes that differ from their neighbours, so that a block moved to the
-// wrong place or moved twice shows.
-Bytes Pattern(std::size_t size) {
-  Bytes bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 251) % 256);
-  return bytes;
-}
-
 struct SpliceCase {
-  const char* name;
+  const char* Name;
   std::size_t size;
   std::size_t position;
   std::size_t count;
 };
-void PrintTo(const SpliceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpliceCase& c, std::ostream* os) { *os << c.Name; }
 
 class InsertBytesTest : public ::testing::TestWithParam<SpliceCase> {};
 class RemoveBytesTest : public ::testing::TestWithParam<SpliceCase> {};
@@ -49,7 +42,7 @@ const SpliceCase SpliceCases[] = {
 TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
   const SpliceCase& c = GetParam();
   TempFolder folder;
-  const Bytes before = Pattern(c.size);
+  const Bytes before = Filler(c.size, 0);
   WriteFileBytes(folder / "F", before);
 
   InsertBytes(folder / "F", c.position, c.count);
@@ -65,7 +58,7 @@ TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
 TEST_P(RemoveBytesTest, ClosesTheStretchAndShortens) {
   const SpliceCase& c = GetParam();
   TempFolder folder;
-  const Bytes before = Pattern(c.size);
+  const Bytes before = Filler(c.size, 0);
   WriteFileBytes(folder / "F", before);
 
   RemoveBytes(folder / "F", c.position, c.count);
@@ -75,24 +68,23 @@ TEST_P(RemoveBytesTest, ClosesTheStretchAndShortens) {
   EXPECT_EQ(ReadFileBytes(folder / "F"), expected);
 }
 
-const auto CaseName = [](const auto& testCase) { return std::string(testCase.param.name); };
-INSTANTIATE_TEST_SUITE_P(Cases, InsertBytesTest, ::testing::ValuesIn(SpliceCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Cases, RemoveBytesTest, ::testing::ValuesIn(SpliceCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, InsertBytesTest, ::testing::ValuesIn(SpliceCases), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveBytesTest, ::testing::ValuesIn(SpliceCases), CaseName{});
 // Only an insert can take more bytes than stand behind the position.
 INSTANTIATE_TEST_SUITE_P(CountAboveTheTail, InsertBytesTest,
                          ::testing::Values(SpliceCase{"Short", 600, 590, 250}, SpliceCase{"Long", 1200, 1150, 1100}),
-                         CaseName);
+                         CaseName{});
 
 TEST(Splice, InsertAtTheEndNeitherMovesNorGrows) {
   TempFolder folder;
-  WriteFileBytes(folder / "F", Pattern(1200));
+  WriteFileBytes(folder / "F", Filler(1200, 0));
   InsertBytes(folder / "F", 1200, 40);
-  EXPECT_EQ(ReadFileBytes(folder / "F"), Pattern(1200));
+  EXPECT_EQ(ReadFileBytes(folder / "F"), Filler(1200, 0));
 }
 
 TEST(Splice, RemoveOfTheWholeTailOnlyCuts) {
   TempFolder folder;
-  const Bytes before = Pattern(2500);
+  const Bytes before = Filler(2500, 0);
   WriteFileBytes(folder / "F", before);
   RemoveBytes(folder / "F", 1500, 1000);
   EXPECT_EQ(ReadFileBytes(folder / "F"), Bytes(before.begin(), before.begin() + 1500));
@@ -100,7 +92,7 @@ TEST(Splice, RemoveOfTheWholeTailOnlyCuts) {
 
 TEST(Splice, StretchBeyondTheEndIsAShortReadAndChangesNothing) {
   TempFolder folder;
-  WriteFileBytes(folder / "F", Pattern(300));
+  WriteFileBytes(folder / "F", Filler(300, 0));
   const auto expectShortRead = [&](auto&& splice) {
     try {
       splice();
@@ -110,7 +102,7 @@ TEST(Splice, StretchBeyondTheEndIsAShortReadAndChangesNothing) {
       EXPECT_EQ(error.Operation, "read");
       EXPECT_EQ(error.Name, folder / "F");
     }
-    EXPECT_EQ(ReadFileBytes(folder / "F"), Pattern(300));
+    EXPECT_EQ(ReadFileBytes(folder / "F"), Filler(300, 0));
   };
   expectShortRead([&] { InsertBytes(folder / "F", 301, 5); });
   expectShortRead([&] { RemoveBytes(folder / "F", 290, 11); });
@@ -134,7 +126,7 @@ TEST(Splice, MissingFileIsTheErrorOfItsOpen) {
 TEST(Splice, InsertThatCannotGrowLeavesTheFileAsItWas) {
   TempFolder folder;
   const std::string name = folder / "F";
-  const Bytes before = Pattern(2500);
+  const Bytes before = Filler(2500, 0);
   WriteFileBytes(name, before);
 
   const pid_t child = ::fork();

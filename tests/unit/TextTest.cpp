@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Text.h"
+#include "base/Text.h"
 
 TEST(Text, LeftPartCutsOrKeepsTheText) {
   EXPECT_EQ(LeftPart("ABC", 5), "ABC");

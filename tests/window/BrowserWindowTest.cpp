@@ -18,13 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "CloseRequest.h"
 #include "archive/PictureCode.h"
-#include "archive/PictureIndex.h"
 #include "bitmap/GamePalettes.h"
 #include "browser/ShowPictures.h"
-#include "platform/ScreenColours.h"
+#include "pc/ScreenColours.h"
+#include "support/ChildProcess.h"
 #include "support/ScriptedScreen.h"
 #include "support/SpriteSets.h"
 #include "support/TestFiles.h"
@@ -57,11 +56,11 @@ struct Fixture {
   Fixture() {
     std::vector<Bytes> codes;
     for (int k = 1; k <= PictureCount; ++k) codes.push_back(TestPicture(k));
-    const SpriteSet set = WriteSpriteSet(Folder / "SPRITES", codes, {.PckExtension = ".PCK", .TabExtension = ".TAB"});
+    WriteSpriteSet(Folder / "SPRITES", codes, {.PckExtension = ".PCK", .TabExtension = ".TAB"});
 
     ScriptedScreen screen;
     EmulatedPc pc(screen);
-    ShowPictures(Folder / "SPRITES", LoadIndex(Folder / "SPRITES", set.Pck.size()), Xcom1Palette, pc);
+    ShowPictures(PictureCount, Xcom1Palette, pc, [&codes](std::uint32_t n) { return codes[n - 1]; });
     for (std::size_t page = 0; page < screen.Seen.size(); ++page) {
       Colours colours(VideoMemorySize);
       ScreenColours(std::span<const std::uint8_t, VideoMemorySize>(screen.Seen[page].data(), VideoMemorySize),
@@ -77,7 +76,7 @@ struct Fixture {
   ChildSetup Setup() const {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "detect_leaks=0";
-    return {{"v", "SPRITES"}, Folder.Path(), {}, {{"ASAN_OPTIONS", options}}};
+    return {{GLIMMET_BINARY, "v", "SPRITES"}, Folder.Path(), {}, {{"ASAN_OPTIONS", options}}};
   }
 };
 
@@ -211,7 +210,7 @@ class BrowserWindow : public testing::Test {
   std::string StartAndShowFirstPage(std::unique_ptr<ChildProcess>& child) {
     std::string window;
     for (int attempt = 1; attempt <= 3 && window.empty(); ++attempt) {
-      child = std::make_unique<ChildProcess>(GLIMMET_BINARY, Set.Setup());
+      child = std::make_unique<ChildProcess>(Set.Setup());
       window = FindWindowUnlessNoScreen(*child);
       if (window.empty() && child->Output().find("No screen") != std::string::npos)
         std::cerr << "attempt " << attempt << " found no screen: " << child->Output() << "\n";

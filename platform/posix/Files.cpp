@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Failures.h"
+#include "base/Failures.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
       if (errno == EINTR) continue;
       Raise(errno, "read", file.Name());
     }
-    if (got == 0) Raise(ShortReadCode, "read", file.Name());
+    if (got == 0) throw ShortRead(file.Name());
     done += static_cast<std::size_t>(got);
   }
 }
@@ -196,6 +196,19 @@ void CloseFile(FileHandle& file) {
   const int fd = file.Descriptor();
   file.Release();
   if (::close(fd) != 0 && errno != EINTR) Raise(errno, "close", file.Name());
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
+  FileHandle file = OpenForReading(name);
+  std::vector<std::uint8_t> bytes(FileSize(file));
+  ReadBytes(file, bytes);
+  CloseFile(file);
+  return bytes;
+}
+
+void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) {
+  SeekTo(File, position);
+  ReadBytes(File, into);
 }
 
 bool FileExists(const std::string& name) {

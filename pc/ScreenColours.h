@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/EmulatedPc.h"
+#include "pc/EmulatedPc.h"
 
 // The 8-bit intensity of a 6-bit DAC value v: v * 255 / 63, rounded.
 std::uint8_t DacIntensity(std::uint8_t value);

@@ -1,8 +1,7 @@
-#include "platform/EmulatedPc.h"
+#include "pc/EmulatedPc.h"
 
-#include "platform/Break.h"
-#include "platform/VgaDefaultColours.h"
-#include "platform/WindowScreen.h"
+#include "base/BreakRequest.h"
+#include "pc/VgaDefaultColours.h"
 
 namespace {
 
@@ -13,14 +12,10 @@ std::uint16_t NextSlot(std::uint16_t slot) {
 
 }  // namespace
 
-EmulatedPc::EmulatedPc() : EmulatedPc(MakeWindowScreen()) {}
-
 EmulatedPc::EmulatedPc(PcScreen& screen) : Screen(&screen) {
   WriteBiosWord(KeyboardHeadWord, KeyboardBufferStart);
   WriteBiosWord(KeyboardTailWord, KeyboardBufferStart);
 }
-
-EmulatedPc::EmulatedPc(std::unique_ptr<PcScreen> screen) : EmulatedPc(*screen) { OwnScreen = std::move(screen); }
 
 EmulatedPc::~EmulatedPc() = default;
 

@@ -4,11 +4,10 @@
 // as the hardware or the BIOS does, so the browser can be written against them
 // and tests can look at video memory, the colour registers and the keyboard.
 //
-// What the user sees and types comes through a PcScreen. The PC made with no
-// arguments shows mode 13h in a window; tests hand in their own screen.
+// What the user sees and types comes through a PcScreen that the program
+// hands in: the window for the running program, a scripted one in tests.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -71,8 +70,6 @@ struct PcTraceEntry {
 
 class EmulatedPc {
  public:
-  // Mode 13h opens a window; nothing of the window library is touched before.
-  EmulatedPc();
   explicit EmulatedPc(PcScreen& screen);
   ~EmulatedPc();
   EmulatedPc(const EmulatedPc&) = delete;
@@ -104,7 +101,7 @@ class EmulatedPc {
   // it when the buffer is full, as the BIOS does.
   void TypeKey(std::uint8_t character, std::uint8_t scan);
   // The keyboard interrupt on Ctrl-Break: empties the buffer, stores the word
-  // 0 so that a waiting read returns, and raises the break flag.
+  // 0 so that a waiting read returns, and raises the program's break flag.
   void CtrlBreak();
 
   const DacTable& Dac() const { return DacColours; }
@@ -114,10 +111,8 @@ class EmulatedPc {
   void TracePorts(std::vector<PcTraceEntry>* trace) { Trace = trace; }
 
  private:
-  explicit EmulatedPc(std::unique_ptr<PcScreen> screen);
   void Record(PcAction action, std::uint16_t port, std::uint8_t value);
 
-  std::unique_ptr<PcScreen> OwnScreen;
   PcScreen* Screen;
   std::array<std::uint8_t, VideoMemorySize> Video{};
   std::array<std::uint8_t, 256> BiosData{};

@@ -1,4 +1,4 @@
-#include "platform/VgaDefaultColours.h"
+#include "pc/VgaDefaultColours.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "base/BreakRequest.h"
+
 namespace {
-volatile sig_atomic_t BreakFlag = 0;
 // Both ends of a pipe that gets one byte per SIGINT; -1 until installed.
 int WakeupRead = -1;
 volatile sig_atomic_t WakeupWrite = -1;
 
 void OnInterrupt(int) {
-  BreakFlag = 1;
+  RequestBreak();
   if (WakeupWrite >= 0) {
     const char byte = 1;
     // A full pipe already wakes its reader: a byte that does not fit is not missed.
@@ -33,9 +34,5 @@ void InstallSignalHandlers() {
   sigaction(SIGINT, &action, nullptr);
   signal(SIGXFSZ, SIG_IGN);
 }
-
-void RequestBreak() { BreakFlag = 1; }
-
-bool BreakRequestPending() { return BreakFlag != 0; }
 
 int BreakWakeupDescriptor() { return WakeupRead; }

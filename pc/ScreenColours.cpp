@@ -1,4 +1,4 @@
-#include "platform/ScreenColours.h"
+#include "pc/ScreenColours.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
-// Console text goes to standard output byte for byte, each piece at once, so
-// a progress text without a line end shows before its operation starts.
-// Lines end with LineEnd (carriage return, line feed).
+// Where the program's messages go: byte for byte, each piece at once, so a
+// progress text without a line end shows before its operation starts. Lines
+// end with LineEnd (carriage return, line feed).
 #include <string_view>
 
 inline constexpr std::string_view LineEnd = "\r\n";
@@ -13,9 +13,6 @@ class Console {
  protected:
   ~Console() = default;
 };
-
-// The console of the running program: standard output.
-Console& SystemConsole();
 
 // Writes text as the program's messages are written: once Ctrl-C has been
 // pressed it throws BreakRequested instead.

@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "base/Text.h"
 
 std::string JoinText(std::string_view first, std::string_view second, std::string_view third) {
   std::string text;

@@ -1,4 +1,4 @@
-#include "platform/PcKeys.h"
+#include "pc/PcKeys.h"
 
 namespace {
 

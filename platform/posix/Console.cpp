@@ -1,11 +1,8 @@
-#include "platform/Console.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/Break.h"
-#include "platform/Failures.h"
+#include "platform/SystemConsole.h"
 
 namespace {
 
@@ -27,9 +24,4 @@ class StandardOutput final : public Console {
 Console& SystemConsole() {
   static StandardOutput console;
   return console;
-}
-
-void Print(Console& console, std::string_view text) {
-  if (BreakRequestPending()) throw BreakRequested{};
-  console.Write(text);
 }

@@ -1,0 +1,19 @@
+#include "archive/PictureCanvas.h"
+
+#include "archive/PictureCode.h"
+#include "base/Failures.h"
+#include "base/Text.h"
+
+Canvas PictureCanvas(std::span<const std::uint8_t> code, std::uint32_t number) {
+  constexpr std::uint64_t canvasEnd = std::uint64_t{MaxRows} * PictureWidth;
+  Canvas canvas;
+  const PictureExtent extent = DecodePicture(code, canvas);
+  if (extent.PixelEnd > canvasEnd) throw NumberedError{ErrorNumber::PictureDamaged, NumberText(number)};
+  if (extent.End == 0)
+    canvas.Rows = 1;
+  else if (extent.End > canvasEnd)
+    canvas.Rows = MaxRows;
+  else
+    canvas.Rows = static_cast<std::uint8_t>((extent.End + PictureWidth - 1) / PictureWidth);
+  return canvas;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The ways a run can end early. Each travels up as an exception to the entry
+// point, which alone turns it into console text and an exit status.
+#include <string>
+
+// A failed file operation: the system's error number (or ShortReadCode /
+// ShortWriteCode), the one-word operation, and the file name as the program
+// built it.
+struct FileError {
+  int Code;
+  std::string Operation;
+  std::string Name;
+};
+
+inline constexpr int ShortReadCode = 100;
+inline constexpr int ShortWriteCode = 101;
+
+// A read that found fewer bytes than the file was expected to hold.
+inline FileError ShortRead(const std::string& name) { return FileError{ShortReadCode, "read", name}; }
+
+// The numbered errors; each number is also the exit status.
+enum class ErrorNumber : int {
+  FileNotFound = 1,
+  UnknownOption = 2,
+  UnknownCommand = 3,
+  NotANumber = 4,
+  NumberNotFound = 5,
+  NoBmpFile = 6,
+  BmpTypeNotSupported = 7,
+  BmpWidthNot32 = 8,
+  BmpHeightNot1To62 = 9,
+  PictureDamaged = 10,
+  PckTooBigForTab = 11,
+};
+
+// A numbered error and the text that goes into its message (a file name, a
+// parameter, a picture number).
+struct NumberedError {
+  ErrorNumber Number;
+  std::string Text;
+};
+
+// Ctrl-C (Ctrl-Break) was pressed; the next console write or key read ends the run.
+struct BreakRequested {};
+
+// No window could be opened for the browser.
+struct NoScreen {
+  std::string Reason;
+};
+
+// Exit statuses besides the numbered errors and the system's error numbers.
+inline constexpr int NoScreenStatus = 12;
+inline constexpr int BreakStatus = 255;
+// The run could not go on for a reason that is none of the above (memory
+// running out, say); it ends as a runtime error with this code.
+inline constexpr int InternalFailureCode = 199;

@@ -1,0 +1,7 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+// 256 colours of red, green, blue, each on the 6-bit scale 0 to 63 of the VGA
+// colour registers.
+using GamePalette = std::array<std::uint8_t, 768>;

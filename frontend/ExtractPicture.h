@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "archive/PictureIndex.h"
+#include "archive/SpriteFiles.h"
+#include "base/GamePalette.h"
+
+// Writes picture number of the set to the BMP file fileName with the
+// palette's colours. Error 5 for a number that is 0 or above the count,
+// before anything is opened; error 10 for a picture with a pixel beyond
+// MaxRows rows. The BMP file is created only once the picture has been read
+// and decoded.
+void ExtractPicture(const SpriteFiles& files, const PictureIndex& index, const GamePalette& palette,
+                    std::uint32_t number, const std::string& fileName);

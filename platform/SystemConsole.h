@@ -1,0 +1,5 @@
+#pragma once
+#include "base/Console.h"
+
+// The console of the running program: standard output.
+Console& SystemConsole();

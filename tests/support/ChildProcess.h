@@ -1,0 +1,54 @@
+#pragma once
+// A program run as a child process: standard input reads nothing, standard
+// output and standard error each go to a file of their own, so a child that
+// leaves helpers of its own behind never holds the test up.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ChildSetup {
+  // The program (looked up on PATH when it holds no "/") and its arguments.
+  std::vector<std::string> Command;
+  // Where it runs.
+  std::string Folder;
+  // Changes to the environment it inherits.
+  std::vector<std::string> Unset = {};
+  std::vector<std::pair<std::string, std::string>> Set = {};
+  // The largest file it may write, in bytes (RLIMIT_FSIZE); 0 for no limit.
+  std::uint64_t FileSizeLimit = 0;
+};
+
+class ChildProcess {
+ public:
+  explicit ChildProcess(const ChildSetup& setup);
+  // Kills the child if it still runs.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  int Pid() const { return Id; }
+  void Signal(int signal) const;
+  // The exit status, or minus the signal that ended the child; nothing if it
+  // still runs after timeout. 126: the folder could not be entered or the
+  // limit set; 127: the program could not be started.
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  // Everything the child wrote so far to standard output and standard error.
+  std::string Output() const;
+  std::string Errors() const;
+  // Processor time the child has used, in clock ticks.
+  long CpuTicks() const;
+
+ private:
+  int Id = -1;
+  std::optional<int> Status;
+  std::string OutputFile;
+  std::string ErrorFile;
+};
+
+// Runs a shell command and returns its standard output.
+std::string CommandOutput(const std::string& command);
+// True when the program can be found on PATH.
+bool ProgramExists(const std::string& name);
