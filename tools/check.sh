@@ -54,6 +54,8 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
 fi
 
 failed=()
+bash tools/check-layers.sh || failed+=("layers: an include breaks the house's rules (DEVELOPERS.md)")
+
 build_and_test() {
   local dir=$1
   shift
