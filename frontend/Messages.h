@@ -12,8 +12,8 @@ inline constexpr std::string_view Banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norro
 // The nine lines of the usage text and the empty lines between its groups.
 void ShowUsage(Console& console);
 
-// The message of numbered error number, made from its text and cut at
-// MaxTextLength characters.
+// The message of numbered error number, made from its text, which it holds
+// whole.
 std::string ErrorMessage(ErrorNumber number, std::string_view text);
 
 // "Error " + number + ": " + message, and a line end.

@@ -1,12 +1,10 @@
 #include "frontend/ParameterTable.h"
 
-#include "base/Text.h"
-
 ParameterTable MakeParameterTable(const std::vector<std::string>& arguments) {
   ParameterTable table;
   table.Count = arguments.size();
   for (std::size_t i = 0; i < arguments.size() && i < StoredParameters; ++i)
-    table.Stored[i] = LeftPart(arguments[i], MaxTextLength);
+    table.Stored[i] = arguments[i];
   return table;
 }
 

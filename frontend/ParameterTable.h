@@ -1,7 +1,6 @@
 #pragma once
-// The words of the command line. Only the first five are kept, each cut at
-// MaxTextLength characters, but every test against the number of words uses
-// all of them.
+// The words of the command line. Only the first five are kept, each whole,
+// but every test against the number of words uses all of them.
 #include <array>
 #include <string>
 #include <vector>

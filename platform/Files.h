@@ -64,7 +64,8 @@ class FileSource final : public ByteSource {
   FileHandle& File;
 };
 
-// True for a regular file that can be opened for reading.
+// True for a regular file that can be opened for reading. A name that the
+// system cannot take (too long) fails as its open would.
 bool FileExists(const std::string& name);
 // True when anything (a file, a folder, a link) stands under the name.
 bool NameTaken(const std::string& name);

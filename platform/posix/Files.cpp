@@ -215,7 +215,12 @@ bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   const std::string found = FindName(name);
   struct stat info;
-  if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::stat(found.c_str(), &info) != 0) {
+    // Such a name is not missing: no file could ever stand under it.
+    if (errno == ENAMETOOLONG) Raise(errno, "open", name);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) return false;
   const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   return ::close(fd) == 0;

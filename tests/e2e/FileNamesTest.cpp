@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"ExtractAllTakesFiveCharacters", "SPRITES.pck", ".", {"x", "SPRITES"},
                    Lines({"SPRIT001.bmp", "SPRIT002.bmp", "SPRIT003.bmp"}),
                    {{"SPRIT001.bmp", 1}, {"SPRIT002.bmp", 2}, {"SPRIT003.bmp", 3}}},
+        // The five characters are characters, not bytes: the name is never cut inside one.
+        NamingCase{"ExtractAllTakesFiveCharactersOfUtf8", "abcd\xC3\xA9.PCK", ".", {"x", "abcd\xC3\xA9.PCK"},
+                   Lines({"abcd\xC3\xA9" "001.bmp", "abcd\xC3\xA9" "002.bmp", "abcd\xC3\xA9" "003.bmp"}),
+                   {{"abcd\xC3\xA9" "001.bmp", 1}, {"abcd\xC3\xA9" "002.bmp", 2}, {"abcd\xC3\xA9" "003.bmp", 3}}},
         NamingCase{"ExtractAllShortName", "AB.pck", ".", {"X", "AB"}, Lines({"AB001.bmp", "AB002.bmp", "AB003.bmp"}),
                    {{"AB001.bmp", 1}, {"AB002.bmp", 2}, {"AB003.bmp", 3}}},
         NamingCase{"DotSlashIsNoExtension", "SPRITES.pck", ".", {"x", "./SPRITES.PCK"},

@@ -5,11 +5,11 @@
 
 namespace {
 
-TEST(ParameterTable, KeepsFiveCutAt255AndCountsAll) {
+TEST(ParameterTable, KeepsFiveWholeAndCountsAll) {
   std::vector<std::string> arguments = {"e", std::string(300, 'a'), "3", "P", "Q", "R", "S"};
   const ParameterTable table = MakeParameterTable(arguments);
   EXPECT_EQ(table.Count, 7u);
-  EXPECT_EQ(Parameter(table, 2), std::string(255, 'a'));
+  EXPECT_EQ(Parameter(table, 2), std::string(300, 'a'));
   EXPECT_EQ(Parameter(table, 5), "Q");
   EXPECT_EQ(Parameter(table, 6), "");
   EXPECT_EQ(Parameter(MakeParameterTable({"x"}), 2), "");

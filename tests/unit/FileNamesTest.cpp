@@ -32,9 +32,12 @@ TEST(ExtractAllName, GoesBesideThePckFile) {
   for (const Case& c : cases) EXPECT_EQ(ExtractAllName(c.BaseName, c.Number), c.Expected) << c.BaseName;
 }
 
-TEST(ExtractAllName, IsCutAt255) {
+TEST(ExtractAllName, FiveCharactersWholeAndLongNamesWhole) {
   const std::string folder(248, 'f');
-  EXPECT_EQ(ExtractAllName(folder + "/SPRITES", 7), folder + "/SPRIT0");
+  EXPECT_EQ(ExtractAllName(folder + "/SPRITES", 7), folder + "/SPRIT007.bmp");
+  EXPECT_EQ(ExtractAllName("abcd\xC3\xA9", 1), "abcd\xC3\xA9" "001.bmp");
+  EXPECT_EQ(ExtractAllName("dir/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D", 2),
+            "dir/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D" "002.bmp");
 }
 
 }  // namespace

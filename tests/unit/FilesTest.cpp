@@ -50,6 +50,20 @@ TEST(FileExists, OnlyReadableRegularFiles) {
   EXPECT_EQ(ReadFileBytes(folder / "A.PCK"), (Bytes{1, 2, 3}));
 }
 
+// A name no file can have is not a missing file: it fails as its open does.
+TEST(FileExists, NameTooLongIsTheOpensError) {
+  TempFolder folder;
+  const std::string name = folder / (std::string(252, 'n') + ".pck");
+  try {
+    FileExists(name);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, 36);
+    EXPECT_EQ(error.Operation, "open");
+    EXPECT_EQ(error.Name, name);
+  }
+}
+
 TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
   TempFolder folder;
   WriteFileBytes(folder / "SET.TAB", {});

@@ -21,10 +21,10 @@ TEST(ErrorMessage, EveryNumberedError) {
   for (const auto& [number, text, message] : cases) EXPECT_EQ(ErrorMessage(static_cast<ErrorNumber>(number), text), message) << number;
 }
 
-TEST(ErrorMessage, IsCutAt255) {
-  const std::string parameter(255, 'p');
-  EXPECT_EQ(ErrorMessage(ErrorNumber::NotANumber, parameter), parameter);
-  EXPECT_EQ(ErrorMessage(ErrorNumber::FileNotFound, parameter), "File " + std::string(250, 'p'));
+TEST(ErrorMessage, KeepsLongTextsWhole) {
+  const std::string parameter(300, 'p');
+  EXPECT_EQ(ErrorMessage(ErrorNumber::NotANumber, parameter), parameter + " isn`t a Number ");
+  EXPECT_EQ(ErrorMessage(ErrorNumber::FileNotFound, parameter), "File " + parameter + " not found.");
 }
 
 TEST(RuntimeErrorLine, CodeInThreeDigits) {
