@@ -1,10 +1,9 @@
 #include "archive/PictureCanvas.h"
 
-#include "archive/PictureCode.h"
 #include "base/Failures.h"
 #include "base/Text.h"
 
-Canvas PictureCanvas(std::span<const std::uint8_t> code, std::uint32_t number) {
+Canvas PictureCanvas(const StoredCode& code, std::uint32_t number) {
   constexpr std::uint64_t canvasEnd = std::uint64_t{MaxRows} * PictureWidth;
   Canvas canvas;
   const PictureExtent extent = DecodePicture(code, canvas);
@@ -16,4 +15,9 @@ Canvas PictureCanvas(std::span<const std::uint8_t> code, std::uint32_t number) {
   else
     canvas.Rows = static_cast<std::uint8_t>((extent.End + PictureWidth - 1) / PictureWidth);
   return canvas;
+}
+
+Canvas PictureCanvas(std::span<const std::uint8_t> code, std::uint32_t number) {
+  MemorySource source(code, "");
+  return PictureCanvas(StoredCode{source, 0, code.size()}, number);
 }

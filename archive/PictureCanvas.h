@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 
+#include "archive/PictureCode.h"
 #include "base/Canvas.h"
 
 // The picture of a code as the export writes it: decoded, with as many rows
@@ -9,4 +10,5 @@
 // and a walk that runs on past MaxRows rows with nothing but transparency is
 // cut there; a pixel beyond them cannot be shown, so the picture is damaged
 // (error 10, naming number).
+Canvas PictureCanvas(const StoredCode& code, std::uint32_t number);
 Canvas PictureCanvas(std::span<const std::uint8_t> code, std::uint32_t number);

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+PictureExtent DecodePicture(const StoredCode& code, Canvas& canvas) {
+  canvas.Pixels.fill(TransparentIndex);
+  // Positions only grow: after a pixel beyond the canvas no later one is on it.
+  return WalkPicture(code, [&canvas](std::uint64_t position, std::uint8_t value) {
+    if (position >= CanvasPixels) return false;
+    canvas.Pixels[position] = value;
+    return true;
+  });
+}
 
 PictureExtent DecodePicture(std::span<const std::uint8_t> code, Canvas& canvas) {
-  canvas.Pixels.fill(TransparentIndex);
-  return WalkPicture(code, [&canvas](std::uint64_t position, std::uint8_t value) {
-    if (position < CanvasPixels) canvas.Pixels[position] = value;
-  });
+  MemorySource source(code, "");
+  return DecodePicture(StoredCode{source, 0, code.size()}, canvas);
 }
 
 PictureCode EncodePicture(const Canvas& canvas) {

@@ -12,10 +12,13 @@
 //
 // The byte after a SkipMarker is always a count, even 254 or 255. A code ends
 // at its first EndMarker or where its bytes end, whichever comes first.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "base/ByteSource.h"
 #include "base/Canvas.h"
 
 inline constexpr std::uint8_t EndMarker = ReservedIndex;
@@ -23,8 +26,18 @@ inline constexpr std::uint8_t SkipMarker = TransparentIndex;
 inline constexpr int MaxRun = 250;  // longest transparent run that EncodePicture writes
 // The longest code any canvas gives: every other pixel transparent, plus end markers.
 inline constexpr std::size_t MaxEncodedLength = 48 * MaxRows + 2;
+// A stored code is read in pieces of at most this many bytes, as its walk
+// needs them, so a picture of any length takes no more memory than this.
+inline constexpr std::size_t WalkPieceSize = 4096;
 
 using PictureCode = std::vector<std::uint8_t>;
+
+// The code of one picture where it stands: Length bytes from Start on.
+struct StoredCode {
+  ByteSource& Source;
+  std::uint64_t Start = 0;
+  std::uint64_t Length = 0;
+};
 
 // What a walk over a code covered.
 struct PictureExtent {
@@ -32,31 +45,70 @@ struct PictureExtent {
   std::uint64_t PixelEnd = 0;  // position after the last pixel (0 when there is none)
 };
 
-// Walks the code within its own bytes, calling onPixel(position, index) for
-// every pixel, and returns how far it reached.
+// A walk handed its code piece by piece, in order: what it still expects
+// and how far it has come.
+struct PictureWalk {
+  enum class Expect : std::uint8_t { RowCount, Code, SkipCount, Nothing };
+  Expect Next = Expect::RowCount;
+  PictureExtent Extent;
+};
+
+// Walks the next piece of the code, calling onPixel(position, index) for
+// every pixel; onPixel returns false when no later pixel matters, which ends
+// the walk after that pixel. Returns false once the walk has ended (at an
+// EndMarker or so asked): no later byte is looked at.
 template <typename OnPixel>
-PictureExtent WalkPicture(std::span<const std::uint8_t> code, OnPixel&& onPixel) {
-  PictureExtent extent;
-  if (code.empty()) return extent;
-  std::uint64_t position = std::uint64_t{code[0]} * PictureWidth;
-  for (std::size_t i = 1; i < code.size(); ++i) {
-    const std::uint8_t byte = code[i];
-    if (byte == EndMarker) break;
-    if (byte == SkipMarker) {
-      if (++i == code.size()) break;
-      position += code[i];
+bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixel&& onPixel) {
+  using Expect = PictureWalk::Expect;
+  PictureExtent& extent = walk.Extent;
+  for (const std::uint8_t byte : piece) {
+    if (walk.Next == Expect::Nothing) break;
+    if (walk.Next == Expect::RowCount) {
+      extent.End = std::uint64_t{byte} * PictureWidth;
+      walk.Next = Expect::Code;
+    } else if (walk.Next == Expect::SkipCount) {
+      extent.End += byte;
+      walk.Next = Expect::Code;
+    } else if (byte == EndMarker) {
+      walk.Next = Expect::Nothing;
+    } else if (byte == SkipMarker) {
+      walk.Next = Expect::SkipCount;
     } else {
-      onPixel(position, byte);
-      ++position;
-      extent.PixelEnd = position;
+      const bool more = onPixel(extent.End, byte);
+      extent.PixelEnd = ++extent.End;
+      if (!more) walk.Next = Expect::Nothing;
     }
   }
-  extent.End = position;
-  return extent;
+  return walk.Next != Expect::Nothing;
+}
+
+// Walks a code in memory, and returns how far it reached.
+template <typename OnPixel>
+PictureExtent WalkPicture(std::span<const std::uint8_t> code, OnPixel&& onPixel) {
+  PictureWalk walk;
+  WalkPiece(walk, code, onPixel);
+  return walk.Extent;
+}
+
+// Walks a stored code, reading it piece by piece as the walk goes on, and
+// returns how far it reached. A read that fails throws that failure.
+template <typename OnPixel>
+PictureExtent WalkPicture(const StoredCode& code, OnPixel&& onPixel) {
+  PictureWalk walk;
+  std::array<std::uint8_t, WalkPieceSize> buffer;
+  for (std::uint64_t done = 0; done < code.Length;) {
+    const std::span<std::uint8_t> piece(buffer.data(), std::min<std::uint64_t>(WalkPieceSize, code.Length - done));
+    code.Source.ReadAt(code.Start + done, piece);
+    done += piece.size();
+    if (!WalkPiece(walk, piece, onPixel)) break;
+  }
+  return walk.Extent;
 }
 
 // Fills all of canvas.Pixels with TransparentIndex, then draws the pixels that
-// fall within it. Rows is left to the caller.
+// fall within it; the walk ends at the first pixel beyond them. Rows is left
+// to the caller.
+PictureExtent DecodePicture(const StoredCode& code, Canvas& canvas);
 PictureExtent DecodePicture(std::span<const std::uint8_t> code, Canvas& canvas);
 
 // The code of the first canvas.Rows rows: leading transparent rows in byte 0,

@@ -7,11 +7,11 @@ namespace {
 
 // One TAB entry in the width of the index: 2 bytes, or 4 bytes carrying the
 // full 32-bit offset.
-void AddEntry(std::vector<std::uint8_t>& bytes, std::uint32_t offset, bool wide) {
+void AddEntry(std::vector<std::uint8_t>& bytes, std::uint64_t offset, bool wide) {
   const std::size_t at = bytes.size();
   bytes.resize(at + (wide ? 4 : 2));
   if (wide)
-    PutDword(bytes, at, offset);
+    PutDword(bytes, at, static_cast<std::uint32_t>(offset));
   else
     PutWord(bytes, at, static_cast<std::uint16_t>(offset));
 }
@@ -26,7 +26,7 @@ PictureIndex MissingIndex(std::uint64_t pckSize) {
   PictureIndex index;
   index.IndexMissing = true;
   index.Count = 1;
-  index.Offsets = {0, 0, static_cast<std::uint32_t>(pckSize)};
+  index.Offsets = {0, 0, pckSize};
   return index;
 }
 
@@ -49,7 +49,7 @@ PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize
       if (const std::uint16_t offset = ReadWord(tab, 2 * w); offset != 0) index.Offsets.push_back(offset);
   }
   index.Count = static_cast<std::uint32_t>(index.Offsets.size() - 1);
-  index.Offsets.push_back(static_cast<std::uint32_t>(pckSize));
+  index.Offsets.push_back(pckSize);
   return index;
 }
 

@@ -17,9 +17,9 @@ struct PictureIndex {
   // Number of pictures; at least 1 once loaded.
   std::uint32_t Count = 0;
   // Offsets[k], 1 <= k <= Count, is where picture k starts; Offsets[Count + 1]
-  // is the end of the last picture. Offsets[0] is unused, so that picture
-  // numbers index it directly.
-  std::vector<std::uint32_t> Offsets;
+  // is the end of the last picture, the size of the PCK file, which may pass
+  // 32 bits. Offsets[0] is unused, so that picture numbers index it directly.
+  std::vector<std::uint64_t> Offsets;
   // No TAB file could be opened: the index is the whole PCK file as picture 1.
   bool IndexMissing = false;
   // The TAB file has 4-byte entries and is written back with them.

@@ -89,6 +89,6 @@ void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureInde
   if (shift < 0) RemoveBytes(files.Pck, start, static_cast<std::uint64_t>(-shift));
   WriteCode(files.Pck, code, start);
   for (std::uint32_t k = number + 1; k <= index.Count + 1; ++k)
-    index.Offsets[k] = static_cast<std::uint32_t>(index.Offsets[k] + shift);
+    index.Offsets[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(index.Offsets[k]) + shift);
   SaveIndex(files, index);
 }

@@ -15,13 +15,16 @@ constexpr int LabelTop = 50;
 
 }  // namespace
 
-void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t number,
-                 std::span<const std::uint8_t> code) {
-  // The walk's positions count from the top of the picture, leading rows included.
+void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t number, const StoredCode& code) {
+  // The walk's positions count from the top of the picture, leading rows
+  // included. They only grow, so after a pixel below the screen no later one
+  // is on it.
   WalkPicture(code, [&pc, x0, y0](std::uint64_t position, std::uint8_t colour) {
     const std::int64_t x = x0 + static_cast<std::int64_t>(position % PictureWidth);
     const std::int64_t y = y0 + static_cast<std::int64_t>(position / PictureWidth);
+    if (y >= ScreenHeight) return false;
     PutPixel(pc, ScreenCoordinate(x), ScreenCoordinate(y), colour);
+    return true;
   });
   DrawText(pc, ScreenCoordinate(std::int64_t{x0} + LabelLeft), ScreenCoordinate(std::int64_t{y0} + LabelTop),
            NumberText(static_cast<std::int64_t>(number)), LabelIndex);
@@ -40,7 +43,8 @@ void ShowPictures(std::uint32_t count, const GamePalette& palette, EmulatedPc& p
         if (number > count) break;
         const auto x0 = static_cast<std::int16_t>(slot % CellsAcross * CellWidth);
         const auto y0 = static_cast<std::int16_t>(slot / CellsAcross * CellHeight + TopMargin);
-        DrawPicture(pc, x0, y0, number, read(static_cast<std::uint32_t>(number)));
+        read(static_cast<std::uint32_t>(number),
+             [&pc, x0, y0, number](const StoredCode& code) { DrawPicture(pc, x0, y0, number, code); });
       }
       FlushKeyboard(pc);
       WaitForKey(pc, keys);

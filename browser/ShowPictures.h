@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <span>
 
 #include "archive/PictureCode.h"
 #include "base/GamePalette.h"
@@ -11,9 +10,10 @@ inline constexpr std::uint32_t PicturesPerPage = 24;
 inline constexpr std::uint8_t BackgroundIndex = 255;  // near black in both game palettes
 inline constexpr std::uint8_t LabelIndex = 32;
 
-// The code of picture number (1 to the count), read when its cell is drawn.
-// A picture whose bytes cannot be read throws that failure.
-using PictureReader = std::function<PictureCode(std::uint32_t number)>;
+// Hands draw the code of picture number (1 to the count) when its cell is
+// drawn, to be read as it is walked. A picture whose bytes cannot be read
+// throws that failure.
+using PictureReader = std::function<void(std::uint32_t number, const std::function<void(const StoredCode&)>& draw)>;
 
 // Shows pictures 1 to count, 24 to a page in three rows of eight, each
 // numbered beneath it; each key press turns to the next page, and the key
@@ -25,6 +25,5 @@ void ShowPictures(std::uint32_t count, const GamePalette& palette, EmulatedPc& p
 
 // Draws the picture of code, number, with its top-left corner at (x0, y0)
 // and its number beneath, clipped to the screen only. A damaged code is drawn
-// as far as its bytes go.
-void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t number,
-                 std::span<const std::uint8_t> code);
+// as far as its bytes go; the walk ends at its first pixel below the screen.
+void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t number, const StoredCode& code);

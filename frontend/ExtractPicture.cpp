@@ -9,6 +9,7 @@
 void ExtractPicture(const SpriteFiles& files, const PictureIndex& index, const GamePalette& palette,
                     std::uint32_t number, const std::string& fileName) {
   if (number == 0 || number > index.Count) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
-  const PictureCode code = ReadPictureCode(files, index, number);
-  ExportPicture(PictureCanvas(code, number), palette, fileName);
+  Canvas canvas;
+  ReadPictureCode(files, index, number, [&canvas, number](const StoredCode& code) { canvas = PictureCanvas(code, number); });
+  ExportPicture(canvas, palette, fileName);
 }

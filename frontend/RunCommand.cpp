@@ -32,8 +32,9 @@ void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIn
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
   switch (settings.Command) {
     case CommandChoice::View:
-      ShowPictures(index.Count, palette, pc,
-                   [&files, &index](std::uint32_t number) { return ReadPictureCode(files, index, number); });
+      ShowPictures(index.Count, palette, pc, [&files, &index](std::uint32_t number, const CodeUse& draw) {
+        ReadPictureCode(files, index, number, draw);
+      });
       break;
     case CommandChoice::ExtractAll:
       for (std::uint32_t number = 1; number <= index.Count; ++number) {

@@ -38,6 +38,10 @@ std::string MakeTempFile(const char* pattern, int& descriptor) {
     const rlimit limit{setup.FileSizeLimit, setup.FileSizeLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
   }
+  if (setup.AddressSpaceLimit > 0) {
+    const rlimit limit{setup.AddressSpaceLimit, setup.AddressSpaceLimit};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+  }
   for (const std::string& name : setup.Unset) ::unsetenv(name.c_str());
   for (const auto& [name, value] : setup.Set) ::setenv(name.c_str(), value.c_str(), 1);
   ::execvp(argv[0], argv.data());
@@ -82,9 +86,11 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
   const int child = static_cast<int>(::syscall(SYS_pidfd_open, Id, 0));
   for (;;) {
     int status = 0;
-    const pid_t ended = ::waitpid(Id, &status, WNOHANG);
+    rusage usage{};
+    const pid_t ended = ::wait4(Id, &status, WNOHANG, &usage);
     if (ended == Id) {
       Status = StatusOf(status);
+      PeakKb = usage.ru_maxrss;
       break;
     }
     if (ended < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");

@@ -19,6 +19,8 @@ struct ChildSetup {
   std::vector<std::pair<std::string, std::string>> Set = {};
   // The largest file it may write, in bytes (RLIMIT_FSIZE); 0 for no limit.
   std::uint64_t FileSizeLimit = 0;
+  // The most address space it may take, in bytes (RLIMIT_AS); 0 for no limit.
+  std::uint64_t AddressSpaceLimit = 0;
 };
 
 class ChildProcess {
@@ -40,10 +42,13 @@ class ChildProcess {
   std::string Errors() const;
   // Processor time the child has used, in clock ticks.
   long CpuTicks() const;
+  // The most resident memory the child held, in kilobytes, once it has ended.
+  long PeakResidentKb() const { return PeakKb; }
 
  private:
   int Id = -1;
   std::optional<int> Status;
+  long PeakKb = 0;
   std::string OutputFile;
   std::string ErrorFile;
 };

@@ -8,9 +8,10 @@
 #include "support/ChildProcess.h"
 
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments, const RunOptions& options) {
-  ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit};
+  ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit,
+                   options.AddressSpaceLimit};
   if (options.AsNobody) setup.Command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  setup.Command.push_back(GLIMMET_BINARY);
+  setup.Command.push_back(options.ScriptedUser ? GLIMMET_SCRIPTED_BINARY : GLIMMET_BINARY);
   setup.Command.insert(setup.Command.end(), arguments.begin(), arguments.end());
 
   ChildProcess child(setup);
@@ -19,7 +20,7 @@ GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>&
     child.Signal(SIGKILL);
     status = child.Wait(std::chrono::seconds(10));
   }
-  return {child.Output(), child.Errors(), status.value_or(-SIGKILL)};
+  return {child.Output(), child.Errors(), status.value_or(-SIGKILL), child.PeakResidentKb()};
 }
 
 void ShareWithNobody(const std::string& folder, bool writable) {

@@ -22,6 +22,8 @@ struct GlimmetRun {
   // the folder could not be entered or the file-size limit set, 127 when the
   // program could not be started.
   int Status = 0;
+  // The most resident memory the program held, in kilobytes.
+  long PeakMemoryKb = 0;
 };
 
 struct RunOptions {
@@ -37,6 +39,13 @@ struct RunOptions {
   std::uint64_t FileSizeLimit = 0;
   // A run still going after this long is killed (its Status is then -SIGKILL).
   int TimeoutSeconds = 60;
+  // The most address space the program may take, in bytes (RLIMIT_AS); 0
+  // for no limit.
+  std::uint64_t AddressSpaceLimit = 0;
+  // Run the program built with a user who presses the space bar at every
+  // wait for a key instead of the window (tests/scripted/), so that v runs
+  // without a display.
+  bool ScriptedUser = false;
 };
 
 // Runs the program with these arguments, each handed over as one parameter

@@ -15,7 +15,7 @@ TEST(LoadIndex, NoTabFileMakesOnePicture) {
   TempFolder folder;
   const PictureIndex index = LoadIndex(Set(folder), 1234);
   EXPECT_TRUE(index.IndexMissing);
-  EXPECT_EQ(index.Offsets, (std::vector<std::uint32_t>{0, 0, 1234}));
+  EXPECT_EQ(index.Offsets, (std::vector<std::uint64_t>{0, 0, 1234}));
 }
 
 TEST(LoadIndex, FolderInPlaceOfTabFileCountsAsMissing) {

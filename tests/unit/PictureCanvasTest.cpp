@@ -8,6 +8,7 @@
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
+#include "support/EndlessSource.h"
 
 namespace {
 
@@ -88,6 +89,19 @@ TEST(PictureCanvas, PixelBeyondTheLastRowIsDamaged) {
     EXPECT_EQ(error.Number, ErrorNumber::PictureDamaged);
     EXPECT_EQ(error.Text, "2");
   }
+}
+
+// A code of a terabyte of zero bytes: zero leading rows, then pixels of index
+// 0, the first beyond the last row ends the walk in its first piece.
+TEST(PictureCanvas, EndlessCodeIsDamagedAfterItsFirstPiece) {
+  EndlessSource zeros(0);
+  try {
+    PictureCanvas(StoredCode{zeros, 0, std::uint64_t{1} << 40}, 1);
+    FAIL() << "no error";
+  } catch (const NumberedError& error) {
+    EXPECT_EQ(error.Number, ErrorNumber::PictureDamaged);
+  }
+  EXPECT_EQ(zeros.BytesRead, WalkPieceSize);
 }
 
 }  // namespace

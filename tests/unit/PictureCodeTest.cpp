@@ -101,13 +101,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureExtentTest,
                                            ExtentCase{"PixelFarBeyondCanvas", {200, 4, 255}, 6401, 6401}),
                          CaseName{});
 
-TEST(DecodePicture, PixelsBeyondTheCanvasAreNotStored) {
+TEST(DecodePicture, FirstPixelBeyondTheCanvasEndsTheWalk) {
   Canvas canvas;
   // 62 rows down, then a skip to the last slot of the 2000 bytes and on past it.
   const PictureCode code{62, 254, 15, 9, 10, 11, 255};
   const PictureExtent extent = DecodePicture(code, canvas);
   EXPECT_EQ(canvas.Pixels[1999], 9);
-  EXPECT_EQ(extent.PixelEnd, 2002u);
+  EXPECT_EQ(extent.PixelEnd, 2001u);
+  EXPECT_EQ(extent.End, 2001u);
+}
+
+// A stored code is read in pieces: a walk whose bytes are handed over in any
+// split, or read from where they stand, gives the walk of the whole code, also
+// when a skip's count or the end marker is the first byte of a piece.
+TEST(WalkPicture, PiecesGiveTheWalkOfTheWholeCode) {
+  using Pixels = std::vector<std::pair<std::uint64_t, std::uint8_t>>;
+  PictureCode code{1, 7};
+  code.insert(code.end(), WalkPieceSize - 3, 8);
+  code.insert(code.end(), {SkipMarker, 40, 9});  // the skip's count starts the second piece
+  code.insert(code.end(), WalkPieceSize - 2, SkipMarker);
+  code.insert(code.end(), {EndMarker, 6});  // the end marker starts the third piece
+  auto record = [](Pixels& into) {
+    return [&into](std::uint64_t position, std::uint8_t index) {
+      into.emplace_back(position, index);
+      return true;
+    };
+  };
+  Pixels whole;
+  const PictureExtent wholeExtent = WalkPicture(std::span<const std::uint8_t>(code), record(whole));
+  EXPECT_EQ(whole.size(), WalkPieceSize - 1);
+  EXPECT_EQ(whole.back(), (std::pair<std::uint64_t, std::uint8_t>{32 + WalkPieceSize - 3 + 1 + 40, 9}));
+
+  MemorySource source(code, "SET.pck");
+  Pixels stored;
+  const PictureExtent storedExtent = WalkPicture(StoredCode{source, 0, code.size()}, record(stored));
+  EXPECT_EQ(stored, whole);
+  EXPECT_EQ(storedExtent.End, wholeExtent.End);
+  EXPECT_EQ(storedExtent.PixelEnd, wholeExtent.PixelEnd);
+
+  for (const std::size_t split : {std::size_t{1}, std::size_t{2}, std::size_t{3}, WalkPieceSize, code.size() - 1}) {
+    PictureWalk walk;
+    Pixels pieces;
+    WalkPiece(walk, std::span<const std::uint8_t>(code).first(split), record(pieces));
+    WalkPiece(walk, std::span<const std::uint8_t>(code).subspan(split), record(pieces));
+    EXPECT_EQ(pieces, whole) << split;
+    EXPECT_EQ(walk.Extent.End, wholeExtent.End) << split;
+  }
+}
+
+// The walk reads no piece after its end marker: bytes past it may be missing.
+TEST(WalkPicture, ReadsNothingAfterTheEndMarker) {
+  PictureCode code(WalkPieceSize, 5);
+  code[0] = 0;
+  code[WalkPieceSize - 1] = EndMarker;
+  MemorySource source(code, "SET.pck");
+  int pixels = 0;
+  const PictureExtent extent = WalkPicture(StoredCode{source, 0, std::uint64_t{1} << 40}, [&pixels](std::uint64_t, std::uint8_t) {
+    ++pixels;
+    return true;
+  });
+  EXPECT_EQ(pixels, static_cast<int>(WalkPieceSize) - 2);
+  EXPECT_EQ(extent.End, WalkPieceSize - 2);
 }
 
 TEST(PictureCode, EncodeThenDecodeGivesBackEveryCanvas) {

@@ -12,7 +12,7 @@ struct ParseCase {
   const char* Name;
   Bytes Tab;
   std::uint64_t PckSize;
-  std::vector<std::uint32_t> Offsets;  // Offsets[1] .. Offsets[Count + 1]
+  std::vector<std::uint64_t> Offsets;  // Offsets[1] .. Offsets[Count + 1]
   bool Wide;
   bool LongEntries;
 };
@@ -24,7 +24,7 @@ TEST_P(ParseIndexTest, ReadsOffsetsAndWidth) {
   const PictureIndex index = ParseIndex(c.Tab, c.PckSize);
   EXPECT_FALSE(index.IndexMissing);
   EXPECT_EQ(index.Count, c.Offsets.size() - 1);
-  EXPECT_EQ(std::vector<std::uint32_t>(index.Offsets.begin() + 1, index.Offsets.end()), c.Offsets);
+  EXPECT_EQ(std::vector<std::uint64_t>(index.Offsets.begin() + 1, index.Offsets.end()), c.Offsets);
   EXPECT_EQ(index.WideEntries, c.Wide);
   EXPECT_EQ(index.LongEntries, c.LongEntries);
 }
@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Over 65,535 bytes, 4-byte entries are 32-bit offsets and the end is the whole size.
         ParseCase{"LongEntries", {0, 0, 0, 0, 0x40, 0x9C, 0, 0, 0xD0, 0x01, 1, 0, 0, 0}, 70000, {0, 40000, 66000, 70000},
                   true, true},
+        // The end of the last picture is the size of a PCK file over 4 GiB, not wrapped to 32 bits.
+        ParseCase{"PckFileOver4GiB", {0, 0, 0, 0, 0x40, 0x9C, 0, 0}, (std::uint64_t{1} << 32) + 10,
+                  {0, 40000, (std::uint64_t{1} << 32) + 10}, true, true},
         ParseCase{"LargeFileWithTwoByteEntries", {0, 0, 0x40, 0x9C, 0x10, 0x27}, 70000, {0, 40000, 10000, 70000}, false,
                   false}),
     CaseName{});
@@ -56,7 +59,8 @@ TEST(MissingIndex, IsOnePictureSpanningThePckFile) {
   EXPECT_TRUE(index.IndexMissing);
   EXPECT_FALSE(index.WideEntries);
   EXPECT_EQ(index.Count, 1u);
-  EXPECT_EQ(index.Offsets, (std::vector<std::uint32_t>{0, 0, 1234}));
+  EXPECT_EQ(index.Offsets, (std::vector<std::uint64_t>{0, 0, 1234}));
+  EXPECT_EQ(MissingIndex(std::uint64_t{16} << 30).Offsets, (std::vector<std::uint64_t>{0, 0, std::uint64_t{16} << 30}));
 }
 
 TEST(ParseIndex, ManyPicturesHaveNoLimit) {

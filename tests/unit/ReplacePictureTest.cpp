@@ -41,7 +41,7 @@ TEST(ReplacePicture, ShiftsTheOffsetsAfterThePictureInMemory) {
   Set set(40, Tab({0, 10, 20, 30}, 2));
   PictureIndex index = set.Index();
   ReplacePicture(set.Files(), 40, index, 2, Opaque(1));
-  EXPECT_EQ(index.Offsets, (std::vector<std::uint32_t>{0, 0, 10, 44, 54, 64}));
+  EXPECT_EQ(index.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 44, 54, 64}));
   EXPECT_EQ(index.Count, 4u);
 }
 
@@ -71,7 +71,7 @@ TEST(ReplacePicture, FourByteEntriesCarryOffsetsPast65535) {
     set.Replace(1, Opaque(5));  // 162 bytes in place of 100
     EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 162, 65552}, 4)) << pckSize;
     const PictureIndex again = set.Index();
-    EXPECT_EQ(again.Offsets, (std::vector<std::uint32_t>{0, 0, 162, 65552, static_cast<std::uint32_t>(pckSize + 62)}));
+    EXPECT_EQ(again.Offsets, (std::vector<std::uint64_t>{0, 0, 162, 65552, pckSize + 62}));
   }
 }
 
@@ -150,6 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FolderForTabOnReplace", 30, Folder, 1, 1, {0, "open", EISDIR}},
         RefusalCase{"FolderForTabOnAppend", 30, Folder, 2, 1, {0, "open", EISDIR}}),
     CaseName{});
+
+// A TAB file holds 32-bit offsets at most: a write-back that needs one
+// beyond is refused before anything changes, however large the PCK file is
+// (its size is handed in, so these files stay small).
+TEST(ReplacePicture, OffsetsBeyond32BitsAreTooBigForAnyTabFile) {
+  constexpr std::uint64_t past32Bits = (std::uint64_t{1} << 32) + 100;
+  struct Case {
+    const char* Name;
+    Bytes Tab;
+    std::uint16_t Number;
+  };
+  for (const Case& c : {Case{"append", Tab({0, 10}, 4), 3}, Case{"shift", Tab({0, 10, 0xFFFFFFF0}, 4), 1}}) {
+    Set set(40, c.Tab);
+    PictureIndex index = LoadIndex(set.Files(), past32Bits);
+    try {
+      ReplacePicture(set.Files(), past32Bits, index, c.Number, Opaque(1));
+      ADD_FAILURE() << c.Name << ": not refused";
+    } catch (const NumberedError& error) {
+      EXPECT_EQ(error.Number, ErrorNumber::PckTooBigForTab) << c.Name;
+    }
+    EXPECT_EQ(ReadFileBytes(set.folder / "SET.pck"), Filler(40, 1)) << c.Name;
+    EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), c.Tab) << c.Name;
+  }
+}
 
 TEST(ReplacePicture, LargestTwoByteEntryStillFits) {
   Set set(65535, Tab({0, 100}, 2));

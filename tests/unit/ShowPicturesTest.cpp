@@ -12,6 +12,8 @@
 #include "browser/Font8x8.h"
 #include "browser/ShowPictures.h"
 #include "support/BreakFlag.h"
+#include "support/EndlessSource.h"
+#include "support/MemoryPictures.h"
 #include "support/ScriptedScreen.h"
 #include "support/SpriteSets.h"
 
@@ -32,14 +34,7 @@ struct ShownSet {
       : Codes(std::move(codes)), Set(MakeSpriteSet(Codes)),
         Index(withTab ? ParseIndex(Set.Tab, Set.Pck.size()) : MissingIndex(Set.Pck.size())) {}
 
-  PictureReader Reader() const {
-    return [this](std::uint32_t number) {
-      const std::uint32_t start = Index.Offsets.at(number);
-      const std::uint32_t end = Index.Offsets.at(number + 1);
-      if (end < start || end > Set.Pck.size()) throw ShortRead("SPRITES.pck");
-      return PictureCode(Set.Pck.begin() + start, Set.Pck.begin() + end);
-    };
-  }
+  PictureReader Reader() const { return MemoryPictureReader(Set.Pck, Index); }
 
   void Show(const GamePalette& palette, EmulatedPc& pc) const { ShowPictures(Index.Count, palette, pc, Reader()); }
 };
@@ -293,10 +288,27 @@ TEST(ShowPictures, RandomCodesDrawWhatTheirBytesSayAndNothingElse) {
   }
 }
 
+// A code of a terabyte of one colour fills the rest of the screen below its
+// cell, and its walk ends at the first pixel below the screen.
+TEST(DrawPicture, EndlessCodeEndsBelowTheScreen) {
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  EndlessSource colour(7);
+  DrawPicture(pc, 40, 71, 9, StoredCode{colour, 0, std::uint64_t{1} << 40});
+  // The first byte, 7, is the count of leading rows; the label lies further right.
+  const auto video = pc.VideoMemory();
+  for (int y = 0; y < ScreenHeight; ++y) {
+    EXPECT_EQ(video[y * 320 + 40], y >= 71 + 7 ? 7 : 0) << y;
+    EXPECT_EQ(video[y * 320 + 72], 0) << y;
+  }
+  // The walk needed 1 + 32 * (200 - 78) bytes: one piece.
+  EXPECT_EQ(colour.BytesRead, WalkPieceSize);
+}
+
 TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScreen) {
   struct Case {
     const char* Name;
-    std::vector<std::uint32_t> Offsets;  // from picture 1 to the end of the last
+    std::vector<std::uint64_t> Offsets;  // from picture 1 to the end of the last
   };
   for (const Case& c : {Case{"past the end of the file", {0, 2, 4, 5000}}, Case{"running backwards", {0, 3, 1, 4}}}) {
     ShownSet set(NumberedPictures(3));

@@ -24,6 +24,7 @@
 #include "browser/ShowPictures.h"
 #include "pc/ScreenColours.h"
 #include "support/ChildProcess.h"
+#include "support/MemoryPictures.h"
 #include "support/ScriptedScreen.h"
 #include "support/SpriteSets.h"
 #include "support/TestFiles.h"
@@ -60,7 +61,9 @@ struct Fixture {
 
     ScriptedScreen screen;
     EmulatedPc pc(screen);
-    ShowPictures(PictureCount, Xcom1Palette, pc, [&codes](std::uint32_t n) { return codes[n - 1]; });
+    const SpriteSet set = MakeSpriteSet(codes);
+    const PictureIndex index = ParseIndex(set.Tab, set.Pck.size());
+    ShowPictures(PictureCount, Xcom1Palette, pc, MemoryPictureReader(set.Pck, index));
     for (std::size_t page = 0; page < screen.Seen.size(); ++page) {
       Colours colours(VideoMemorySize);
       ScreenColours(std::span<const std::uint8_t, VideoMemorySize>(screen.Seen[page].data(), VideoMemorySize),
