@@ -1,5 +1,7 @@
 #include "archive/PictureIndex.h"
 
+#include <algorithm>
+
 #include "base/LittleEndian.h"
 #include "platform/Files.h"
 
@@ -16,6 +18,22 @@ void AddEntry(std::vector<std::uint8_t>& bytes, std::uint64_t offset, bool wide)
     PutWord(bytes, at, static_cast<std::uint16_t>(offset));
 }
 
+// The TAB file is read in pieces of a whole number of entries of either
+// width, so that reading it takes no more memory than the index it gives.
+constexpr std::size_t TabPieceSize = 65536;
+
+// Hands onPiece(piece, position) the bytes of the TAB file in turn, until it
+// returns false or the bytes end.
+template <typename OnPiece>
+void ReadInPieces(ByteSource& tab, std::uint64_t tabSize, OnPiece&& onPiece) {
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(TabPieceSize, tabSize));
+  for (std::uint64_t at = 0; at < tabSize; at += buffer.size()) {
+    const std::span<std::uint8_t> piece(buffer.data(), std::min<std::uint64_t>(buffer.size(), tabSize - at));
+    tab.ReadAt(at, piece);
+    if (!onPiece(piece, at)) return;
+  }
+}
+
 std::uint64_t SavedIndexSize(const PictureIndex& index) {
   return std::uint64_t{index.Count} * (index.WideEntries ? 4 : 2);
 }
@@ -30,27 +48,35 @@ PictureIndex MissingIndex(std::uint64_t pckSize) {
   return index;
 }
 
-PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize) {
+PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pckSize) {
   PictureIndex index;
   index.Offsets = {0, 0};
 
   // Word 0 is the first entry, always 0, and is never looked at; a zero word
   // after it marks 4-byte entries, whose high words are 0 in small files.
-  const std::size_t words = tab.size() / 2;
-  for (std::size_t w = 1; w < words && !index.WideEntries; ++w)
-    if (ReadWord(tab, 2 * w) == 0) index.WideEntries = true;
+  ReadInPieces(tab, tabSize, [&index](std::span<const std::uint8_t> piece, std::uint64_t at) {
+    for (std::size_t i = 0; i + 2 <= piece.size(); i += 2)
+      if (at + i > 0 && ReadWord(piece, i) == 0) index.WideEntries = true;
+    return !index.WideEntries;
+  });
   index.LongEntries = index.WideEntries && pckSize > ShortOffsetLimit;
 
-  if (index.LongEntries) {
-    for (std::size_t e = 1; e < tab.size() / 4; ++e)
-      if (const std::uint32_t offset = ReadDword(tab, 4 * e); offset != 0) index.Offsets.push_back(offset);
-  } else {
-    for (std::size_t w = 1; w < words; ++w)
-      if (const std::uint16_t offset = ReadWord(tab, 2 * w); offset != 0) index.Offsets.push_back(offset);
-  }
+  const std::size_t unit = index.LongEntries ? 4 : 2;
+  ReadInPieces(tab, tabSize, [&index, unit](std::span<const std::uint8_t> piece, std::uint64_t at) {
+    for (std::size_t i = 0; i + unit <= piece.size(); i += unit) {
+      const std::uint32_t offset = unit == 4 ? ReadDword(piece, i) : ReadWord(piece, i);
+      if (at + i > 0 && offset != 0) index.Offsets.push_back(offset);
+    }
+    return true;
+  });
   index.Count = static_cast<std::uint32_t>(index.Offsets.size() - 1);
   index.Offsets.push_back(pckSize);
   return index;
+}
+
+PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize) {
+  MemorySource source(tab, "");
+  return ParseIndex(source, tab.size(), pckSize);
 }
 
 std::vector<std::uint8_t> IndexBytes(const PictureIndex& index) {
@@ -80,7 +106,11 @@ IndexAppend AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std:
 
 PictureIndex LoadIndex(const SpriteFiles& files, std::uint64_t pckSize) {
   if (!FileExists(files.Tab)) return MissingIndex(pckSize);
-  return ParseIndex(ReadWholeFile(files.Tab), pckSize);
+  FileHandle tab = OpenForReading(files.Tab);
+  FileSource source(tab);
+  const PictureIndex index = ParseIndex(source, FileSize(tab), pckSize);
+  CloseFile(tab);
+  return index;
 }
 
 void ReserveIndexSpace(const SpriteFiles& files, const PictureIndex& index) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/SpriteFiles.h"
+#include "base/ByteSource.h"
 
 struct PictureIndex {
   // Number of pictures; at least 1 once loaded.
@@ -31,7 +32,9 @@ struct PictureIndex {
 
 inline constexpr std::uint64_t ShortOffsetLimit = 65535;
 
-// The index of a PCK file of pckSize bytes read from the bytes of its TAB file.
+// The index of a PCK file of pckSize bytes read from the tabSize bytes of its
+// TAB file, in pieces.
+PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pckSize);
 PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize);
 
 // The index of a PCK file without a TAB file: the whole file is picture 1.

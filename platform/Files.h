@@ -51,9 +51,6 @@ void TruncateAt(FileHandle& file, std::uint64_t length);
 void ReserveSize(FileHandle& file, std::uint64_t length);
 void CloseFile(FileHandle& file);
 
-// The whole of an existing file, opened for reading only.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& name);
-
 // The bytes of an open file at positions, for a decoder.
 class FileSource final : public ByteSource {
  public:

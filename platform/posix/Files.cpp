@@ -198,14 +198,6 @@ void CloseFile(FileHandle& file) {
   if (::close(fd) != 0 && errno != EINTR) Raise(errno, "close", file.Name());
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
-  FileHandle file = OpenForReading(name);
-  std::vector<std::uint8_t> bytes(FileSize(file));
-  ReadBytes(file, bytes);
-  CloseFile(file);
-  return bytes;
-}
-
 void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) {
   SeekTo(File, position);
   ReadBytes(File, into);

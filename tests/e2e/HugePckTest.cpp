@@ -36,29 +36,37 @@ struct HugeCase {
 };
 void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.Name; }
 
+// A program that tries to hold a file in memory fails instead of taking the
+// machine's memory: the address space is limited where the sanitizer allows
+// it, and the sanitizer's allocations are limited where it does not.
+RunOptions Bounded() {
+  RunOptions options;
+  if (AddressSanitizer) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.SetEnvironment = {{"ASAN_OPTIONS", (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+                                                   "max_allocation_size_mb=256:allocator_may_return_null=1"}};
+  } else {
+    options.AddressSpaceLimit = 512ull << 20;
+  }
+  return options;
+}
+
+void MakeSparse(const std::string& path, const Bytes& head, std::uint64_t size) {
+  WriteFileBytes(path, head);
+  std::filesystem::resize_file(path, size);
+  // A sparse file takes no room on the disk for its zeros.
+  ASSERT_LT(std::stol(CommandOutput("du -k '" + path + "'")), 1024);
+}
+
+Bytes ElevenPixelsRow() {
+  Bytes row(32, TransparentIndex);
+  std::fill_n(row.begin(), 11, 5);
+  return row;
+}
+
 class HugePck : public testing::TestWithParam<HugeCase> {
  protected:
-  void SetUp() override {
-    WriteFileBytes(Folder / "SPRITES.PCK", Head);
-    std::filesystem::resize_file(Folder / "SPRITES.PCK", GetParam().Size);
-    // A sparse file takes no room on the disk for its zeros.
-    ASSERT_LT(std::stol(CommandOutput("du -k '" + Folder / "SPRITES.PCK" + "'")), 1024);
-  }
-
-  // A program that tries to hold the file in memory fails instead of taking
-  // the machine's memory: the address space is limited where the sanitizer
-  // allows it, and the sanitizer's allocations are limited where it does not.
-  RunOptions Bounded() const {
-    RunOptions options;
-    if (AddressSanitizer) {
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      options.SetEnvironment = {{"ASAN_OPTIONS", (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
-                                                     "max_allocation_size_mb=256:allocator_may_return_null=1"}};
-    } else {
-      options.AddressSpaceLimit = 512ull << 20;
-    }
-    return options;
-  }
+  void SetUp() override { MakeSparse(Folder / "SPRITES.PCK", Head, GetParam().Size); }
 
   TempFolder Folder;
 };
@@ -68,10 +76,7 @@ TEST_P(HugePck, ExtractAllReadsOnlyWhatTheWalkNeeds) {
   EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_LT(run.PeakMemoryKb, MemoryBoundKb);
-  RecordProperty("PeakMemoryKb", std::to_string(run.PeakMemoryKb));
-  Bytes row(32, TransparentIndex);
-  std::fill_n(row.begin(), 11, 5);
-  EXPECT_EQ(ReadFileBytes(Folder / "SPRIT001.bmp"), MakeBmp(Xcom1Palette, {row}));
+  EXPECT_EQ(ReadFileBytes(Folder / "SPRIT001.bmp"), MakeBmp(Xcom1Palette, {ElevenPixelsRow()}));
 }
 
 TEST_P(HugePck, ViewDrawsTheWholePictureInLittleMemory) {
@@ -82,7 +87,6 @@ TEST_P(HugePck, ViewDrawsTheWholePictureInLittleMemory) {
   EXPECT_EQ(run.Stdout, BannerText);
   EXPECT_EQ(run.Status, 0);
   EXPECT_LT(run.PeakMemoryKb, MemoryBoundKb);
-  RecordProperty("PeakMemoryKb", std::to_string(run.PeakMemoryKb));
 
   // One page: the eleven pixels at the top of the first cell, the
   // background after them, and nothing of the zero bytes' pixels.
@@ -101,3 +105,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HugePck,
                          CaseName());
 
 }  // namespace
+
+// A TAB file of a gigabyte of zero bytes lists no picture but the first: the
+// whole PCK file is picture 1, and the TAB file is read in pieces.
+TEST(HugeTab, SparseTabFileTakesLittleMemory) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRITES.PCK", Head);
+  MakeSparse(folder / "SPRITES.TAB", {}, GiB);
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"}, Bounded());
+  EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_LT(run.PeakMemoryKb, MemoryBoundKb);
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.bmp"), MakeBmp(Xcom1Palette, {ElevenPixelsRow()}));
+}

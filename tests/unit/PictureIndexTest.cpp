@@ -63,6 +63,24 @@ TEST(MissingIndex, IsOnePictureSpanningThePckFile) {
   EXPECT_EQ(MissingIndex(std::uint64_t{16} << 30).Offsets, (std::vector<std::uint64_t>{0, 0, std::uint64_t{16} << 30}));
 }
 
+// A TAB file longer than one piece of its reading: the zero word that marks
+// 4-byte entries and the entries themselves are found in any piece.
+TEST(ParseIndex, ReadsLongTabFilesWhole) {
+  std::vector<std::uint64_t> offsets;
+  for (std::uint64_t k = 0; k < 40000; ++k) offsets.push_back(k + (k > 0 ? 100 : 0));
+  Bytes tab = TabFile(offsets, 2);
+  const PictureIndex narrow = ParseIndex(tab, 60000);
+  EXPECT_FALSE(narrow.WideEntries);
+  EXPECT_EQ(narrow.Count, 40000u);
+  EXPECT_EQ(narrow.Offsets[40000], 40099u);
+  PutLittle(tab, 70002, 0, 2);  // word 35001, in the second piece
+  const PictureIndex wide = ParseIndex(tab, 60000);
+  EXPECT_TRUE(wide.WideEntries);
+  EXPECT_EQ(wide.Count, 39999u);
+  EXPECT_EQ(wide.Offsets[35001], 35100u);
+  EXPECT_EQ(wide.Offsets[35002], 35102u);
+}
+
 TEST(ParseIndex, ManyPicturesHaveNoLimit) {
   std::vector<std::uint64_t> offsets;
   for (std::uint64_t k = 0; k < 1500; ++k) offsets.push_back(2 * k);
