@@ -13,13 +13,13 @@
 #include "browser/ShowPictures.h"
 #include "support/BreakFlag.h"
 #include "support/EndlessSource.h"
+#include "support/ExpectedScreen.h"
 #include "support/MemoryPictures.h"
 #include "support/ScriptedScreen.h"
 #include "support/SpriteSets.h"
 
 namespace {
 
-using Video = std::vector<std::uint8_t>;
 using Act = ScriptedScreen::Act;
 
 // A sprite set in memory (the PCK bytes, and a TAB file with 2-byte entries
@@ -55,55 +55,6 @@ std::vector<PictureCode> NumberedPictures(int count) {
   std::vector<PictureCode> codes;
   for (int k = 1; k <= count; ++k) codes.push_back(Numbered(k));
   return codes;
-}
-
-void Plot(Video& video, long long x, long long y, std::uint8_t colour) {
-  if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) video[y * ScreenWidth + x] = colour;
-}
-
-// What page p must show: the background, then cell by cell each picture
-// (walked within its bytes) and its number beneath it.
-Video ExpectedPage(const std::vector<PictureCode>& codes, std::size_t page) {
-  Video video(VideoMemorySize, 255);
-  for (std::size_t slot = 0; slot < 24; ++slot) {
-    const std::size_t number = page * 24 + slot + 1;
-    if (number > codes.size()) break;
-    const long long x0 = static_cast<long long>(slot % 8) * 40;
-    const long long y0 = static_cast<long long>(slot / 8) * 66 + 5;
-    const PictureCode& code = codes[number - 1];
-    if (!code.empty()) {
-      long long position = code[0] * 32LL;
-      for (std::size_t i = 1; i < code.size() && code[i] != 255; ++i) {
-        if (code[i] == 254) {
-          if (++i < code.size()) position += code[i];
-        } else {
-          Plot(video, x0 + position % 32, y0 + position / 32, code[i]);
-          ++position;
-        }
-      }
-    }
-    const std::string label = std::to_string(number);
-    for (std::size_t c = 0; c < label.size(); ++c) {
-      for (int r = 0; r < 8; ++r) {
-        for (int k = 0; k < 8; ++k) {
-          if ((Font8x8[(label[c] - 32) * 8 + r] >> (7 - k)) & 1)
-            Plot(video, x0 + 10 + 8 * static_cast<long long>(c) + k, y0 + 50 + r, LabelIndex);
-        }
-      }
-    }
-  }
-  return video;
-}
-
-// Where two screens differ, for a readable failure.
-std::string FirstDifference(const Video& got, const Video& expected) {
-  for (std::size_t p = 0; p < got.size(); ++p) {
-    if (got[p] != expected[p]) {
-      return "first difference at x " + std::to_string(p % 320) + ", y " + std::to_string(p / 320) + ": " +
-             std::to_string(got[p]) + " instead of " + std::to_string(expected[p]);
-    }
-  }
-  return "same";
 }
 
 TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
