@@ -9,7 +9,6 @@
 #include "archive/PictureIndex.h"
 #include "base/Failures.h"
 #include "bitmap/GamePalettes.h"
-#include "browser/Font8x8.h"
 #include "browser/ShowPictures.h"
 #include "support/BreakFlag.h"
 #include "support/EndlessSource.h"
