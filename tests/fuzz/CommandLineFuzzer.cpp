@@ -1,0 +1,148 @@
+// The command line: any words read into the run settings as a plain reading
+// of the rules gives them, with the numbered errors 2, 3 and 4 where those
+// rules call for them; and the names ExtractAll builds from any base name.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Failures.h"
+#include "base/Text.h"
+#include "frontend/CommandLine.h"
+#include "frontend/FileNames.h"
+#include "frontend/NumberParameter.h"
+#include "fuzz/Check.h"
+
+namespace {
+
+// The Number parameter by the rules: a sign, then decimal digits in the
+// signed 32-bit range or "$" and hexadecimal digits that fit in 32 bits; the
+// value modulo 65536.
+std::optional<std::uint16_t> PlainNumber(std::string text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.erase(0, 1);
+  }
+  const bool hex = !text.empty() && text[0] == '$';
+  if (hex) text.erase(0, 1);
+  if (text.empty()) return std::nullopt;
+  for (const char c : text)
+    if (!(c >= '0' && c <= '9') && !(hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))) return std::nullopt;
+  const std::size_t significant = std::min(text.find_first_not_of('0'), text.size());
+  if (text.size() - significant > (hex ? 8 : 10)) return std::nullopt;
+  std::uint64_t value = 0;
+  std::from_chars(text.data() + significant, text.data() + text.size(), value, hex ? 16 : 10);
+  if (!hex && value > (negative ? 2147483648u : 2147483647u)) return std::nullopt;
+  return static_cast<std::uint16_t>(negative ? 0 - value : value);
+}
+
+// A character by the UTF-8 rules, counted by its value: the longest valid
+// sequence at the start of text, or 1.
+std::size_t PlainCharacter(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length == 1 || text.size() < length) return 1;
+  std::uint32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return 1;
+    value = value << 6 | (next & 0x3F);
+  }
+  const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 1;
+  return length;
+}
+
+std::string PlainWithoutExtension(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
+  return name.substr(0, dot);
+}
+
+void CheckExtractAllName(const std::string& baseName, std::uint32_t number) {
+  const std::size_t slash = baseName.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t end = start;
+  for (int c = 0; c < 5 && end < baseName.size(); ++c) end += PlainCharacter(std::string_view(baseName).substr(end));
+  std::string digits = std::to_string(number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  Check(ExtractAllName(baseName, number) == baseName.substr(0, end) + digits + ".bmp",
+        "ExtractAll's name: the folder, five characters, the number, .bmp");
+}
+
+struct Expected {
+  std::optional<ErrorNumber> Error;
+  std::string ErrorText;
+  RunSettings Settings;
+};
+
+// The rules of the command line, read plainly. Words after the fifth count
+// but read as empty.
+Expected PlainReading(const std::vector<std::string>& words) {
+  auto word = [&words](std::size_t p) { return p >= 1 && p <= words.size() && p <= 5 ? words[p - 1] : std::string(); };
+  Expected expected;
+  RunSettings& s = expected.Settings;
+  std::size_t p = 1;
+  if (!word(1).empty() && word(1)[0] == '-') {
+    if (word(1) != "-1" && word(1) != "-2") return {ErrorNumber::UnknownOption, word(1), {}};
+    s.PaletteChoice = word(1) == "-2" ? 1 : 0;
+    ++p;
+  }
+  if (word(p).size() == 1) {
+    const std::string letters = "vVxXeErR";
+    const std::size_t at = letters.find(word(p)[0]);
+    if (at == std::string::npos) return {ErrorNumber::UnknownCommand, word(p), {}};
+    s.Command = static_cast<CommandChoice>(1 + at / 2);
+    ++p;
+  }
+  s.BaseName = PlainWithoutExtension(word(p));
+  ++p;
+  if (s.Command != CommandChoice::ExtractOne && s.Command != CommandChoice::Replace) return expected;
+  if (p <= words.size()) {
+    const std::optional<std::uint16_t> number = PlainNumber(word(p));
+    if (!number) return {ErrorNumber::NotANumber, word(p), {}};
+    s.PictureNumber = *number;
+    ++p;
+  }
+  s.BitmapName = (p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName) + ".bmp";
+  return expected;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The words, separated by zero bytes.
+  std::vector<std::string> words;
+  if (size > 0) words.emplace_back();
+  for (std::size_t i = 0; i < size && words.size() <= 8; ++i) {
+    if (data[i] == 0)
+      words.emplace_back();
+    else
+      words.back().push_back(static_cast<char>(data[i]));
+  }
+
+  const Expected expected = PlainReading(words);
+  const ParameterTable table = MakeParameterTable(words);
+  RunSettings settings;
+  try {
+    const std::size_t next = ReadCommandAndBaseName(table, settings);
+    if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
+      ReadNumberAndBitmap(table, next, settings);
+  } catch (const NumberedError& error) {
+    Check(expected.Error == error.Number && expected.ErrorText == error.Text, "the numbered error the rules call for");
+    return 0;
+  }
+  Check(!expected.Error, "an error where the rules call for one");
+  const RunSettings& s = expected.Settings;
+  Check(settings.PaletteChoice == s.PaletteChoice && settings.Command == s.Command && settings.BaseName == s.BaseName,
+        "option, command and base name as the rules read them");
+  if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
+    Check(settings.PictureNumber == s.PictureNumber && settings.BitmapName == s.BitmapName,
+          "number and BMP file as the rules read them");
+  for (const std::string& word : words) Check(ConvertNumber(word) == PlainNumber(word), "a number as the rules read it");
+  CheckExtractAllName(settings.BaseName, size);
+  return 0;
+}

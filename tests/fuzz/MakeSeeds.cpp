@@ -1,0 +1,269 @@
+// Writes the first inputs of every harness into FOLDER/<harness>/, made from
+// the demo set in DEMO_FOLDER and from small sets built here: the layouts of
+// the harnesses' inputs, filled with sprite sets, codes, BMP files and
+// command lines that reach every command.
+//
+//   glimmet_fuzz_seeds DEMO_FOLDER FOLDER
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/PictureCanvas.h"
+#include "archive/PictureIndex.h"
+#include "base/Failures.h"
+#include "base/LittleEndian.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/GamePalettes.h"
+#include "fuzz/FuzzInput.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+struct Set {
+  Bytes Pck;
+  Bytes Tab;  // empty: no TAB file
+};
+
+// The codes of a set's pictures, as far as their ranges can be read.
+std::vector<Bytes> CodesOf(const Set& set) {
+  const PictureIndex index = ParseIndex(set.Tab, set.Pck.size());
+  std::vector<Bytes> codes;
+  for (std::uint32_t k = 1; k <= index.Count; ++k) {
+    const std::uint64_t start = index.Offsets[k];
+    const std::uint64_t end = index.Offsets[k + 1];
+    if (start <= end && end <= set.Pck.size())
+      codes.emplace_back(set.Pck.begin() + static_cast<std::ptrdiff_t>(start), set.Pck.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+  return codes;
+}
+
+Set SetOf(const std::vector<Bytes>& codes, int width) {
+  Set set;
+  for (const Bytes& code : codes) {
+    AppendLittle(set.Tab, set.Pck.size(), width);
+    set.Pck.insert(set.Pck.end(), code.begin(), code.end());
+  }
+  return set;
+}
+
+Canvas Stripes(int rows, std::uint8_t colour) {
+  Canvas canvas;
+  canvas.Rows = static_cast<std::uint8_t>(rows);
+  canvas.Pixels.fill(TransparentIndex);
+  for (std::size_t p = 0; p < 32u * rows; ++p)
+    if (p % 3 != 0) canvas.Pixels[p] = static_cast<std::uint8_t>(colour + p % 7);
+  return canvas;
+}
+
+// Small sets of other shapes than the demo's: 4-byte entries, offsets past
+// 65,535, an odd-length TAB file, blank forms, damaged ranges, and the
+// smallest sets that once lost pictures.
+std::vector<Set> SmallSets() {
+  std::vector<Set> sets;
+  const std::vector<Bytes> three = {EncodePicture(Stripes(1, 10)), EncodePicture(Stripes(3, 40)), EncodePicture(Stripes(2, 90))};
+  sets.push_back(SetOf(three, 2));
+  sets.push_back(SetOf(three, 4));
+  Set odd = SetOf(three, 2);
+  odd.Tab.push_back(5);
+  sets.push_back(odd);
+  sets.push_back({SetOf(three, 2).Pck, {}});
+  sets.push_back(SetOf({{255}, {255, 255}, {254, 255, 255}, {0, 7, 255}, {70, 5, 255}, {0, 1, 2}}, 2));
+  // Offsets that wrap at 65,536 in a set whose fourth picture lies before the second.
+  sets.push_back({{0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255, 255, 0, 7, 255, 255}, TabFile({0, 8, 12, 2, 4}, 2)});
+  // Just below 65,535 bytes with 4-byte entries.
+  Set near = SetOf({EncodePicture(Stripes(2, 20)), Bytes(65533 - 66, 9)}, 4);
+  near.Pck.resize(65533, 9);
+  sets.push_back(near);
+  // A picture without an end marker before stray bytes.
+  Bytes stray = {0, 7, 7, 255, 0};
+  stray.insert(stray.end(), 1000, 9);
+  sets.push_back({stray, TabFile({0, 4}, 2)});
+  sets.push_back({{}, TabFile({0}, 2)});
+  sets.push_back({{}, {}});
+  return sets;
+}
+
+class SeedWriter {
+ public:
+  explicit SeedWriter(std::filesystem::path folder) : Folder(std::move(folder)) {}
+  void Add(const std::string& harness, const Bytes& input) {
+    std::filesystem::create_directories(Folder / harness);
+    const std::filesystem::path path = Folder / harness / ("seed-" + std::to_string(++Count[harness]));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  }
+
+ private:
+  std::filesystem::path Folder;
+  std::map<std::string, int> Count;
+};
+
+Bytes Words(const std::vector<std::string>& words) {
+  Bytes line;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) line.push_back(0);
+    line.insert(line.end(), words[i].begin(), words[i].end());
+  }
+  return line;
+}
+
+void AddPictureSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
+  for (const Set& set : sets) {
+    for (const Bytes& code : CodesOf(set)) {
+      Bytes picture;
+      AddNumber(picture, code.size() / 2, 2);
+      picture.push_back(1);
+      picture.insert(picture.end(), code.begin(), code.end());
+      seeds.Add("PictureCode", picture);
+      for (std::uint8_t palette = 0; palette < 2; ++palette) {
+        Bytes exported = {palette};
+        exported.insert(exported.end(), code.begin(), code.end());
+        seeds.Add("Export", exported);
+      }
+      try {
+        Bytes bmp = {static_cast<std::uint8_t>(code.size() % 2)};
+        const Bytes file = EncodeBmp(PictureCanvas(code, 1), SelectedPalette(bmp[0]));
+        bmp.insert(bmp.end(), file.begin(), file.end());
+        seeds.Add("BmpImport", bmp);
+      } catch (const NumberedError&) {
+      }
+    }
+  }
+}
+
+void AddBmpShapes(SeedWriter& seeds, const Set& demo) {
+  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), Xcom2Palette);
+  auto add = [&seeds](Bytes shaped) {
+    shaped.insert(shaped.begin(), 1);
+    seeds.Add("BmpImport", shaped);
+  };
+  Bytes topDown = file;
+  const std::int32_t rows = static_cast<std::int32_t>(ReadDword(file, BiHeightAt));
+  PutDword(topDown, BiHeightAt, static_cast<std::uint32_t>(-rows));
+  add(topDown);
+  Bytes fewColours = file;
+  PutDword(fewColours, BiClrUsedAt, 16);
+  add(fewColours);
+  Bytes longInfo = file;
+  PutDword(longInfo, BiSizeAt, 108);
+  longInfo.insert(longInfo.begin() + BmpHeaderSize, 68, 0);
+  PutDword(longInfo, BfOffBitsAt, BmpPixelsOffset + 68);
+  add(longInfo);
+  Bytes cut = file;
+  cut.resize(BmpPixelsOffset + 5);
+  add(cut);
+}
+
+void AddIndexSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
+  for (const Set& set : sets) {
+    for (const std::uint64_t pckSize : {std::uint64_t{set.Pck.size()}, std::uint64_t{70000}, (std::uint64_t{1} << 32) + 10}) {
+      Bytes index;
+      AddNumber(index, pckSize, 5);
+      index.push_back(1);
+      index.insert(index.end(), set.Tab.begin(), set.Tab.end());
+      seeds.Add("Index", index);
+    }
+  }
+}
+
+void AddSpliceSeeds(SeedWriter& seeds, const Set& demo) {
+  for (const bool insert : {true, false}) {
+    for (const std::uint64_t position : {0u, 100u, 5000u}) {
+      Bytes splice = {static_cast<std::uint8_t>(insert ? 0 : 1)};
+      AddNumber(splice, position, 3);
+      AddNumber(splice, 1500, 2);
+      splice.insert(splice.end(), {1, 0});
+      splice.insert(splice.end(), demo.Pck.begin(), demo.Pck.end());
+      seeds.Add("Splice", splice);
+    }
+  }
+}
+
+Bytes ReplaceInput(const Set& set, std::uint16_t number, std::optional<std::uint16_t> limit, const Canvas& canvas) {
+  Bytes input = {0};
+  AddNumber(input, number, 2);
+  input.push_back(limit ? 0 : 1);
+  if (limit) AddNumber(input, *limit, 2);
+  input.push_back(set.Tab.empty() ? 0 : 1);
+  AddBlock(input, set.Pck);
+  AddBlock(input, set.Tab);
+  input.push_back(static_cast<std::uint8_t>(canvas.Rows - 1));
+  input.insert(input.end(), canvas.Pixels.begin(), canvas.Pixels.begin() + 32 * canvas.Rows);
+  return input;
+}
+
+void AddReplaceSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
+  for (const Set& set : sets) {
+    const std::uint32_t count = ParseIndex(set.Tab, set.Pck.size()).Count;
+    for (const std::uint32_t number : {1u, count / 2 + 1, count, count + 1}) {
+      seeds.Add("Replace", ReplaceInput(set, static_cast<std::uint16_t>(number), std::nullopt, Stripes(3, 60)));
+      seeds.Add("Replace", ReplaceInput(set, static_cast<std::uint16_t>(number), 2048, Stripes(40, 150)));
+    }
+  }
+}
+
+void AddBrowserSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
+  for (const Set& set : sets) {
+    Bytes browser = {0, static_cast<std::uint8_t>(set.Tab.empty() ? 0 : 1)};
+    AddBlock(browser, set.Pck);
+    AddBlock(browser, set.Tab);
+    browser.insert(browser.end(), {' ', 0, 27, 255});
+    seeds.Add("Browser", browser);
+  }
+}
+
+void AddCommandLineSeeds(SeedWriter& seeds) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"x", "SPRITES"}, {"-2", "e", "SPRITES.PCK", "$1F", "PIC.BMP"}, {"r", "UNITS/XCOM_0", "-1"},
+      {"e", "S", "3", "P.X", "EXTRA"}, {"-3"}, {"q", "S"}, {"E", "S", "+2147483647"}, {"x", "abcd\xC3\xA9.PCK"},
+      {"v", "../my.sets/S"}, {"e", "S", "65536"}};
+  for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
+}
+
+void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
+  const Bytes bmp = EncodeBmp(Stripes(5, 30), Xcom1Palette);
+  const std::vector<std::vector<std::string>> lines = {
+      {"x", "S"}, {"-2", "e", "S", "3", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S.PCK"}, {"e", "S", "0"}};
+  for (const Set& set : sets) {
+    for (const auto& line : lines) {
+      for (const bool limited : {false, true}) {
+        Bytes run = {static_cast<std::uint8_t>(limited ? 0 : 1)};
+        if (limited) AddNumber(run, 2048, 2);
+        run.push_back(static_cast<std::uint8_t>(1 | (set.Tab.empty() ? 0 : 2) | 4));
+        AddBlock(run, Words(line));
+        AddBlock(run, set.Pck);
+        AddBlock(run, set.Tab);
+        AddBlock(run, bmp);
+        seeds.Add("WholeRun", run);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: glimmet_fuzz_seeds DEMO_FOLDER FOLDER\n";
+    return 2;
+  }
+  const std::string demoFolder = argv[1];
+  const Set demo{ReadFileBytes(demoFolder + "/DEMO.PCK"), ReadFileBytes(demoFolder + "/DEMO.TAB")};
+  std::vector<Set> sets = SmallSets();
+  sets.insert(sets.begin(), demo);
+
+  std::filesystem::remove_all(argv[2]);
+  SeedWriter seeds(argv[2]);
+  AddPictureSeeds(seeds, sets);
+  AddBmpShapes(seeds, demo);
+  AddIndexSeeds(seeds, sets);
+  AddSpliceSeeds(seeds, demo);
+  AddReplaceSeeds(seeds, sets);
+  AddBrowserSeeds(seeds, sets);
+  AddCommandLineSeeds(seeds);
+  AddWholeRunSeeds(seeds, sets);
+  return 0;
+}

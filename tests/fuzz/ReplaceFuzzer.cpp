@@ -1,0 +1,113 @@
+// Replacing or adding a picture in any sprite set, also under a file-size
+// limit: after a refusal or a failure both files are byte for byte what they
+// were; after success every other picture exports as before and the new one
+// decodes to the canvas that was put in.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+
+#include "archive/PictureCanvas.h"
+#include "archive/ReplacePicture.h"
+#include "base/Failures.h"
+#include "fuzz/Check.h"
+#include "fuzz/FileSizeLimit.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Sandbox.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// What the export makes of one picture: its range cannot be read, it is
+// damaged (error 10), or this canvas.
+struct Export {
+  enum class Kind { Unreadable, Damaged, Picture } What = Kind::Unreadable;
+  Canvas Picture;
+  bool operator==(const Export& other) const {
+    if (What != other.What) return false;
+    if (What != Kind::Picture) return true;
+    return Picture.Rows == other.Picture.Rows &&
+           std::equal(Picture.Pixels.begin(), Picture.Pixels.begin() + 32 * Picture.Rows, other.Picture.Pixels.begin());
+  }
+};
+
+Export ExportOf(const Bytes& pck, const PictureIndex& index, std::uint32_t k) {
+  const std::uint64_t start = index.Offsets[k];
+  const std::uint64_t end = index.Offsets[k + 1];
+  if (end < start || end > pck.size()) return {};
+  try {
+    return {Export::Kind::Picture,
+            PictureCanvas(std::span<const std::uint8_t>(pck).subspan(start, end - start), k)};
+  } catch (const NumberedError&) {
+    return {Export::Kind::Damaged, {}};
+  }
+}
+
+std::vector<std::string> SandboxFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(SandboxFolder())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input({data, size});
+  const std::uint8_t numberChoice = input.Byte();
+  const std::uint16_t rawNumber = static_cast<std::uint16_t>(input.Number(2));
+  const bool limited = input.Byte() % 4 == 0;
+  const std::uint64_t limit = limited ? input.Number(2) : 0;
+  const bool withTab = input.Byte() % 4 != 0;
+  const Bytes pck = input.Block();
+  const Bytes tab = input.Block();
+  Canvas canvas;
+  canvas.Rows = static_cast<std::uint8_t>(1 + input.Byte() % MaxRows);
+  canvas.Pixels.fill(TransparentIndex);
+  const Bytes pixels = input.Rest();
+  for (std::size_t p = 0; p < pixels.size() && p < 32u * canvas.Rows; ++p)
+    canvas.Pixels[p] = pixels[p] == ReservedIndex ? TransparentIndex : pixels[p];
+
+  ClearSandbox();
+  const SpriteFiles files = SpriteFilesOf(SandboxFolder() + "/S");
+  WriteFileBytes(files.Pck, pck);
+  if (withTab) WriteFileBytes(files.Tab, tab);
+  PictureIndex index = LoadIndex(files, pck.size());
+  const PictureIndex before = index;
+  // Mostly a number near the pictures there are: one of them, the next, 0.
+  const std::uint16_t number =
+      numberChoice % 4 == 0 ? rawNumber : static_cast<std::uint16_t>(rawNumber % (index.Count + 2));
+
+  bool replaced = false;
+  {
+    const FileSizeLimit fileSizeLimit(limited, limit);
+    try {
+      ReplacePicture(files, pck.size(), index, number, canvas);
+      replaced = true;
+    } catch (const NumberedError&) {
+    } catch (const FileError&) {
+    }
+  }
+  const std::vector<std::string> left = SandboxFiles();
+  if (!replaced) {
+    Check(ReadFileBytes(files.Pck) == pck, "a refused or failed replacement leaves the PCK file as it was");
+    Check(withTab ? ReadFileBytes(files.Tab) == tab : !PathExists(files.Tab),
+          "a refused or failed replacement leaves the TAB file as it was");
+    Check(left.size() == (withTab ? 2u : 1u), "a refused or failed replacement leaves no other file");
+    return 0;
+  }
+  Check(left == std::vector<std::string>({"S.pck", "S.tab"}), "a replacement leaves the PCK and the TAB file");
+  const Bytes newPck = ReadFileBytes(files.Pck);
+  const PictureIndex after = ParseIndex(ReadFileBytes(files.Tab), newPck.size());
+
+  // The picture put in, and the pictures that must export as before. An
+  // empty PCK file has an empty picture 1, which the new one takes the place of.
+  const bool appended = number > before.Count;
+  const bool intoEmpty = appended && pck.empty();
+  const std::uint32_t put = intoEmpty ? 1 : appended ? before.Count + 1 : number;
+  Check(after.Count == (intoEmpty ? 1 : appended ? before.Count + 1 : before.Count), "the count of pictures");
+  Check(ExportOf(newPck, after, put) == Export{Export::Kind::Picture, canvas}, "the new picture decodes to the canvas put in");
+  if (intoEmpty) return 0;
+  for (std::uint32_t k = 1; k <= before.Count; ++k)
+    if (k != put) Check(ExportOf(newPck, after, k) == ExportOf(pck, before, k), "every other picture exports as before");
+  return 0;
+}

@@ -1,0 +1,135 @@
+// A whole run of the program in a sandbox folder, on any command line and
+// any PCK, TAB and BMP files, also under a file-size limit: it ends with a
+// status of its own and its output in whole lines; v, x and e change no file
+// and only add BMP files; r that fails changes nothing.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/BreakRequest.h"
+#include "base/Failures.h"
+#include "frontend/CommandLine.h"
+#include "frontend/RunProgram.h"
+#include "fuzz/Check.h"
+#include "fuzz/FileSizeLimit.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Sandbox.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+struct CollectedConsole final : Console {
+  void Write(std::string_view text) override { Text += text; }
+  std::string Text;
+};
+
+// The user presses the space bar at every wait and closes the window after
+// twenty pages.
+struct SpaceBarUser final : PcScreen {
+  void Open(const EmulatedPc&) override {}
+  void Close() override {}
+  void DeliverInput(EmulatedPc&) override {}
+  void AwaitInput(EmulatedPc& pc) override {
+    if (++Waits > 20) throw ScreenClosed{};
+    pc.TypeKey(' ', 0x39);
+  }
+  int Waits = 0;
+};
+
+using Folder = std::map<std::string, Bytes>;
+
+Folder SandboxContents() {
+  Folder files;
+  for (const auto& entry : std::filesystem::directory_iterator(SandboxFolder()))
+    files[entry.path().filename()] = entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{};
+  return files;
+}
+
+// Words of the command line from the input, separated by zero bytes. Each
+// stays inside the sandbox (no "/"), and its letters are upper case: the
+// files are named as the program names them, so no case-insensitive match
+// can differ between runs in one process.
+std::vector<std::string> Words(const Bytes& line) {
+  std::vector<std::string> words;
+  if (!line.empty()) words.emplace_back();
+  for (const std::uint8_t byte : line) {
+    if (byte == 0) {
+      if (words.size() == 8) break;
+      words.emplace_back();
+    } else if (byte != '/') {
+      words.back().push_back(static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte));
+    }
+  }
+  return words;
+}
+
+std::optional<CommandChoice> CommandOf(const std::vector<std::string>& words) {
+  RunSettings settings;
+  try {
+    ReadCommandAndBaseName(MakeParameterTable(words), settings);
+  } catch (...) {
+    return std::nullopt;
+  }
+  return settings.Command;
+}
+
+const bool Ready = [] {
+  EnterSandbox();
+  return true;
+}();
+
+bool IsStatusOfTheProgram(int status) {
+  // 0, a numbered error, no screen, Ctrl-C, or a system error number and the
+  // short read and write; 199 is a failure the program did not foresee.
+  return status >= 0 && status <= 255 && status != InternalFailureCode;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Check(Ready, "the sandbox is entered");
+  FuzzInput input({data, size});
+  const bool limited = input.Byte() % 4 == 0;
+  const std::uint64_t limit = limited ? input.Number(2) : 0;
+  const std::uint8_t present = input.Byte();
+  const std::vector<std::string> words = Words(input.Block());
+  ClearSandbox();
+  // S.pck, S.tab and P.bmp, each there or not.
+  const char* names[] = {"S.pck", "S.tab", "P.bmp"};
+  for (int f = 0; f < 3; ++f) {
+    const Bytes bytes = input.Block();
+    if ((present >> f) & 1) WriteFileBytes(names[f], bytes);
+  }
+  const Folder before = SandboxContents();
+
+  CollectedConsole console;
+  SpaceBarUser user;
+  EmulatedPc pc(user);
+  int status = 0;
+  {
+    const FileSizeLimit fileSizeLimit(limited, limit);
+    status = RunProgram(words, console, pc);
+  }
+  ClearBreakRequest();
+
+  Check(IsStatusOfTheProgram(status), "the run ends with a status of the program's own");
+  Check(console.Text.starts_with("\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n") && console.Text.ends_with("\r\n"),
+        "the output is the banner and whole lines");
+  const Folder after = SandboxContents();
+  const std::optional<CommandChoice> command = words.empty() ? std::nullopt : CommandOf(words);
+  if (command == CommandChoice::Replace) {
+    if (status != 0) Check(after == before, "a replacement that fails changes nothing");
+    return 0;
+  }
+  for (const auto& [name, bytes] : before) {
+    const auto kept = after.find(name);
+    Check(kept != after.end() && (kept->second == bytes || name.ends_with(".bmp")), "v, x and e change no file but BMP files");
+  }
+  for (const auto& [name, bytes] : after)
+    Check(before.count(name) == 1 || name.ends_with(".bmp"), "v, x and e add only BMP files");
+  return 0;
+}
