@@ -3,8 +3,10 @@
 # Quick and silent when they are all there already.
 set -euo pipefail
 
+# clang, its libFuzzer runtime and the LLVM coverage tools are for the fuzz
+# harnesses (tools/fuzz.sh).
 packages=(cmake ninja-build g++ libgtest-dev libsdl2-dev xvfb xdotool imagemagick
-          python3 python3-pil util-linux)
+          python3 python3-pil util-linux clang libclang-rt-14-dev llvm-14)
 
 missing=()
 for package in "${packages[@]}"; do

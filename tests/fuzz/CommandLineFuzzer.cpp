@@ -43,7 +43,7 @@ std::optional<std::uint16_t> PlainNumber(std::string text) {
 // sequence at the start of text, or 1.
 std::size_t PlainCharacter(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  const std::size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
   if (length == 1 || text.size() < length) return 1;
   std::uint32_t value = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {

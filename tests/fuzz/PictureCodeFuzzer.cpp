@@ -4,6 +4,7 @@
 // encodes to a code within bounds that decodes back to it and encodes again
 // to the same code.
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -71,14 +72,16 @@ void CheckWalks(const Bytes& code, std::size_t split) {
   const PictureExtent decoded = DecodePicture(code, canvas);
   Canvas expected;
   expected.Pixels.fill(TransparentIndex);
-  std::size_t drawn = 0;
+  std::optional<std::uint64_t> beyond;
   for (const auto& [position, index] : plain.Drawn) {
-    ++drawn;
-    if (position >= CanvasPixels) break;
+    if (position >= CanvasPixels) {
+      beyond = position;
+      break;
+    }
     expected.Pixels[position] = index;
   }
   Check(canvas.Pixels == expected.Pixels, "decoding draws the pixels on the canvas");
-  Check(drawn == plain.Drawn.size() ? SameExtent(decoded, plain.Extent) : decoded.PixelEnd == plain.Drawn[drawn - 1].first + 1,
+  Check(beyond ? decoded.End == *beyond + 1 && decoded.PixelEnd == *beyond + 1 : SameExtent(decoded, plain.Extent),
         "decoding walks the whole code or ends at the first pixel beyond the canvas");
 }
 

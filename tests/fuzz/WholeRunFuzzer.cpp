@@ -77,11 +77,6 @@ std::optional<CommandChoice> CommandOf(const std::vector<std::string>& words) {
   return settings.Command;
 }
 
-const bool Ready = [] {
-  EnterSandbox();
-  return true;
-}();
-
 bool IsStatusOfTheProgram(int status) {
   // 0, a numbered error, no screen, Ctrl-C, or a system error number and the
   // short read and write; 199 is a failure the program did not foresee.
@@ -91,7 +86,10 @@ bool IsStatusOfTheProgram(int status) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Check(Ready, "the sandbox is entered");
+  // The program runs in the sandbox on names relative to it; the fuzzer's
+  // own folders are given to it as absolute paths.
+  static const bool entered = (EnterSandbox(), true);
+  Check(entered, "the sandbox is entered");
   FuzzInput input({data, size});
   const bool limited = input.Byte() % 4 == 0;
   const std::uint64_t limit = limited ? input.Number(2) : 0;
