@@ -5,7 +5,10 @@
 #include "platform/Files.h"
 
 Canvas ImportPicture(const std::string& fileName, const GamePalette& palette) {
-  if (!FileExists(fileName)) throw NumberedError{ErrorNumber::FileNotFound, fileName};
+  if (!FileExists(fileName)) {
+    CheckNameFits(fileName);
+    throw NumberedError{ErrorNumber::FileNotFound, fileName};
+  }
   FileHandle bmp = OpenForReading(fileName);
   FileSource source(bmp);
   const Canvas canvas = DecodeBmp(source, fileName, palette);

@@ -16,7 +16,10 @@ namespace {
 // The PCK file is only read here, so it is opened for reading only: a
 // read-only sprite set is found, measured and can be shown or extracted.
 std::uint64_t MeasurePck(const SpriteFiles& files) {
-  if (!FileExists(files.Pck)) throw NumberedError{ErrorNumber::FileNotFound, files.Pck};
+  if (!FileExists(files.Pck)) {
+    CheckNameFits(files.Pck);
+    throw NumberedError{ErrorNumber::FileNotFound, files.Pck};
+  }
   FileHandle pck = OpenForReading(files.Pck);
   const std::uint64_t size = FileSize(pck);
   CloseFile(pck);

@@ -61,9 +61,11 @@ class FileSource final : public ByteSource {
   FileHandle& File;
 };
 
-// True for a regular file that can be opened for reading. A name that the
-// system cannot take (too long) fails as its open would.
+// True for a regular file that can be opened for reading.
 bool FileExists(const std::string& name);
+// Fails as the open of name would when the system cannot take the name (it is
+// too long), so that such a name is not reported as a missing file.
+void CheckNameFits(const std::string& name);
 // True when anything (a file, a folder, a link) stands under the name.
 bool NameTaken(const std::string& name);
 // 0 when a file of that name could be created (its folder exists and takes

@@ -207,15 +207,15 @@ bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   const std::string found = FindName(name);
   struct stat info;
-  if (::stat(found.c_str(), &info) != 0) {
-    // Such a name is not missing: no file could ever stand under it.
-    if (errno == ENAMETOOLONG) Raise(errno, "open", name);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) return false;
+  if (::stat(found.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const int fd = ::open(found.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   return ::close(fd) == 0;
+}
+
+void CheckNameFits(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0 && errno == ENAMETOOLONG) Raise(errno, "open", name);
 }
 
 bool NameTaken(const std::string& name) { return !name.empty() && Exists(FindName(name)); }

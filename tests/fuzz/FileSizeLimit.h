@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-class FileSizeLimit {
+class ScopedFileSizeLimit {
  public:
   // No limit unless limited.
-  FileSizeLimit(bool limited, std::uint64_t bytes) {
+  ScopedFileSizeLimit(bool limited, std::uint64_t bytes) {
     ::signal(SIGXFSZ, SIG_IGN);
     ::getrlimit(RLIMIT_FSIZE, &Saved);
     if (!limited) return;
@@ -19,9 +19,9 @@ class FileSizeLimit {
     lowered.rlim_cur = bytes;
     ::setrlimit(RLIMIT_FSIZE, &lowered);
   }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Saved); }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~ScopedFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &Saved); }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
  private:
   rlimit Saved{};

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   bool replaced = false;
   {
-    const FileSizeLimit fileSizeLimit(limited, limit);
+    const ScopedFileSizeLimit fileSizeLimit(limited, limit);
     try {
       ReplacePicture(files, pck.size(), index, number, canvas);
       replaced = true;

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EmulatedPc pc(user);
   int status = 0;
   {
-    const FileSizeLimit fileSizeLimit(limited, limit);
+    const ScopedFileSizeLimit fileSizeLimit(limited, limit);
     status = RunProgram(words, console, pc);
   }
   ClearBreakRequest();

@@ -50,18 +50,21 @@ TEST(FileExists, OnlyReadableRegularFiles) {
   EXPECT_EQ(ReadFileBytes(folder / "A.PCK"), (Bytes{1, 2, 3}));
 }
 
-// A name no file can have is not a missing file: it fails as its open does.
-TEST(FileExists, NameTooLongIsTheOpensError) {
+// A name no file can have is no file, and it fails as its open does when
+// asked.
+TEST(CheckNameFits, NameTooLongIsTheOpensError) {
   TempFolder folder;
   const std::string name = folder / (std::string(252, 'n') + ".pck");
+  EXPECT_FALSE(FileExists(name));
   try {
-    FileExists(name);
+    CheckNameFits(name);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.Code, 36);
     EXPECT_EQ(error.Operation, "open");
     EXPECT_EQ(error.Name, name);
   }
+  EXPECT_NO_THROW(CheckNameFits(folder / (std::string(251, 'n') + ".pck")));
 }
 
 TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
