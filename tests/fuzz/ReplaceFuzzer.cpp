@@ -1,7 +1,7 @@
 // Replacing or adding a picture in any sprite set, also under a file-size
 // limit: after a refusal or a failure both files are byte for byte what they
-// were; after success every other picture exports as before and the new one
-// decodes to the canvas that was put in.
+// were; after success every other picture that could be read exports as
+// before and the new one decodes to the canvas that was put in.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -107,7 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(after.Count == (intoEmpty ? 1 : appended ? before.Count + 1 : before.Count), "the count of pictures");
   Check(ExportOf(newPck, after, put) == Export{Export::Kind::Picture, canvas}, "the new picture decodes to the canvas put in");
   if (intoEmpty) return 0;
-  for (std::uint32_t k = 1; k <= before.Count; ++k)
-    if (k != put) Check(ExportOf(newPck, after, k) == ExportOf(pck, before, k), "every other picture exports as before");
+  // A picture whose range ran past the end of the file could not be read
+  // before; it may take in bytes added at the end.
+  for (std::uint32_t k = 1; k <= before.Count; ++k) {
+    const Export old = ExportOf(pck, before, k);
+    if (k != put && old.What != Export::Kind::Unreadable)
+      Check(ExportOf(newPck, after, k) == old, "every other picture that could be read exports as before");
+  }
   return 0;
 }
