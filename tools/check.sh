@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets the machine up, then builds and tests GLIMMET twice: a normal build in
-# build/ and one with AddressSanitizer and UBSan in build-asan/. The window
-# tests get a virtual display when there is no real one. Exits non-zero when
-# any build or test fails.
+# build/ and one with AddressSanitizer and UBSan in build-asan/; then runs
+# every fuzz harness for a minute. The window tests get a virtual display
+# when there is no real one. Exits non-zero when any build, test or harness
+# fails.
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -84,6 +85,10 @@ skipped_tests=0
 
 build_and_test build
 build_and_test build-asan -DGLIMMET_SANITIZE=ON
+
+# Every fuzz harness for a minute, built with clang (tools/fuzz.sh).
+echo "=== fuzz ==="
+bash tools/fuzz.sh 60 || failed+=("fuzz: a harness failed (tools/fuzz.sh; the input is under tests/fuzz/regressions)")
 
 [ ${#failed[@]} -eq 0 ] || printf 'check: FAILED: %s\n' "${failed[@]}"
 echo "check: $passed_tests passed, $failed_tests failed, $skipped_tests skipped"
