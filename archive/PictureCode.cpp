@@ -11,14 +11,9 @@ PictureCode ReadPictureCode(const std::string& baseName, const PictureIndex& ind
   const std::uint32_t start = index.Offsets.at(n);
   const std::uint32_t end = index.Offsets.at(n + 1);
   FileHandle pck = OpenForReading(pckName);
-  SeekTo(pck, start);
   // A range that runs backwards has no bytes to read.
   if (end < start) throw FileError{ShortReadCode, "read", pckName};
-  const std::uint64_t size = FileSize(pck);
-  const std::uint64_t available = size > start ? size - start : 0;
-  PictureCode code(std::min<std::uint64_t>(end - start, available));
-  ReadBytes(pck, code);
-  if (code.size() < end - start) throw FileError{ShortReadCode, "read", pckName};
+  PictureCode code = ReadStretch(pck, start, end - start);
   CloseFile(pck);
   return code;
 }

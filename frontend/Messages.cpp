@@ -19,10 +19,7 @@ void ShowUsage(Console& console) {
       "   r   replace a Picture in PCK-File",
       "",
   };
-  for (const std::string_view line : Lines) {
-    Print(console, line);
-    Print(console, LineEnd);
-  }
+  for (const std::string_view line : Lines) PrintLine(console, line);
 }
 
 std::string ErrorMessage(int number, std::string_view text) {
@@ -43,14 +40,9 @@ std::string ErrorMessage(int number, std::string_view text) {
 }
 
 void PrintErrorLine(Console& console, const NumberedError& error) {
-  Print(console, "Error ");
-  Print(console, NumberText(error.Number));
-  Print(console, ": ");
-  Print(console, ErrorMessage(error.Number, error.Text));
-  Print(console, LineEnd);
+  PrintLine(console, "Error " + NumberText(error.Number) + ": " + ErrorMessage(error.Number, error.Text));
 }
 
 std::string RuntimeErrorLine(const FileError& error) {
-  return "Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + "." +
-         std::string(LineEnd);
+  return WithLineEnd("Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + ".");
 }

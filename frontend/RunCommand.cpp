@@ -1,5 +1,6 @@
 #include "frontend/RunCommand.h"
 
+#include <string>
 #include <string_view>
 
 #include "archive/ReplacePicture.h"
@@ -12,17 +13,16 @@
 namespace {
 
 // A progress text stands without a line end while its work runs, so that an
-// error from that work continues the same line.
+// error from that work continues the same line. Each text goes out in one
+// write, so a picture costs the console two calls.
 void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
-  Print(console, verb);
-  Print(console, name);
-  Print(console, " ... ");
+  std::string text;
+  text.reserve(verb.size() + name.size() + 5);
+  text.append(verb).append(name).append(" ... ");
+  Print(console, text);
 }
 
-void PrintDone(Console& console) {
-  Print(console, "Done.");
-  Print(console, LineEnd);
-}
+void PrintDone(Console& console) { PrintLine(console, "Done."); }
 
 }  // namespace
 
