@@ -106,7 +106,6 @@ void AppendIndexEntry(const std::string& baseName, const PictureIndex& index, st
     AddEntry(bytes, 0, false);
   }
   AddEntry(bytes, offset, index.WideEntries);
-  SeekTo(tab, at);
-  WriteBytes(tab, bytes);
+  WriteBytesAt(tab, at, bytes);
   CloseFile(tab);
 }

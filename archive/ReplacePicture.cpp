@@ -50,8 +50,7 @@ void CheckWritable(const std::string& pckName, const std::string& tabName, const
 // Writes the code at position, or at the end of the file when there is none.
 void WriteCode(const std::string& pckName, const PictureCode& code, std::optional<std::uint64_t> position) {
   FileHandle pck = OpenForUpdate(pckName);
-  SeekTo(pck, position ? *position : FileSize(pck));
-  WriteBytes(pck, code);
+  WriteBytesAt(pck, position ? *position : FileSize(pck), code);
   CloseFile(pck);
 }
 

@@ -52,14 +52,12 @@ Canvas ImportPicture(const std::string& fileName, const GamePalette& palette) {
 
   BmpPalette filePalette{};
   const std::span<std::uint8_t> paletteBytes(filePalette.data(), 4 * layout.PaletteEntries);
-  SeekTo(bmp, layout.PaletteAt);
-  ReadBytes(bmp, paletteBytes);
+  ReadBytesAt(bmp, layout.PaletteAt, paletteBytes);
 
   Canvas canvas;
   canvas.Rows = static_cast<std::uint8_t>(layout.Rows);
   const std::span<std::uint8_t> pixels(canvas.Pixels.data(), std::size_t{PictureWidth} * canvas.Rows);
-  SeekTo(bmp, layout.PixelsAt);
-  ReadBytes(bmp, pixels);
+  ReadBytesAt(bmp, layout.PixelsAt, pixels);
   CloseFile(bmp);
 
   const IndexMap map = MakeIndexMap(palette, paletteBytes);

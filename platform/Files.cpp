@@ -200,20 +200,10 @@ void WriteBytesAt(FileHandle& file, std::uint64_t position, std::span<const std:
   if (put < bytes.size()) Raise(ShortWriteCode, "write", file.Name());
 }
 
-void SeekTo(FileHandle& file, std::uint64_t position) {
-  if (::lseek(file.Descriptor(), static_cast<off_t>(position), SEEK_SET) < 0) Raise(errno, "seek", file.Name());
-}
-
 std::uint64_t FileSize(FileHandle& file) {
   struct stat info;
   if (::fstat(file.Descriptor(), &info) != 0) Raise(errno, "size", file.Name());
   return static_cast<std::uint64_t>(info.st_size);
-}
-
-std::uint64_t FilePosition(FileHandle& file) {
-  const off_t position = ::lseek(file.Descriptor(), 0, SEEK_CUR);
-  if (position < 0) Raise(errno, "seek", file.Name());
-  return static_cast<std::uint64_t>(position);
 }
 
 void TruncateAt(FileHandle& file, std::uint64_t length) {

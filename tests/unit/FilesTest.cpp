@@ -101,10 +101,51 @@ TEST(Files, ReserveGrowsTruncateCuts) {
   EXPECT_EQ(FileSize(file), 10u);
   TruncateAt(file, 2);
   EXPECT_EQ(FileSize(file), 2u);
-  SeekTo(file, 1);
-  EXPECT_EQ(FilePosition(file), 1u);
   CloseFile(file);
   EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2}));
+}
+
+TEST(Files, ReadsAndWritesAtAPosition) {
+  TempFolder folder;
+  WriteFileBytes(folder / "F", {1, 2, 3, 4, 5});
+  FileHandle file = OpenForUpdate(folder / "F");
+  WriteBytesAt(file, 3, Bytes{7, 8, 9});
+  Bytes two(2);
+  ReadBytesAt(file, 1, two);
+  EXPECT_EQ(two, (Bytes{2, 3}));
+  Bytes four(4);
+  EXPECT_EQ(ReadBytesUpTo(file, 4, four), 2u);
+  EXPECT_EQ(Bytes(four.begin(), four.begin() + 2), (Bytes{8, 9}));
+  try {
+    ReadBytesAt(file, 5, four);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ShortReadCode);
+    EXPECT_EQ(error.Operation, "read");
+  }
+  CloseFile(file);
+  EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2, 3, 7, 8, 9}));
+}
+
+// A stretch longer than the first piece comes in several reads, each
+// continuing where the last one stopped.
+TEST(Files, ReadStretchTakesExactlyItsBytes) {
+  TempFolder folder;
+  Bytes content(200000);
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(i * 31 + i / 4099);
+  WriteFileBytes(folder / "F", content);
+  FileHandle file = OpenForReading(folder / "F");
+  EXPECT_EQ(ReadStretch(file, 5, 199990), Bytes(content.begin() + 5, content.end() - 5));
+  EXPECT_TRUE(ReadStretch(file, 200000, 0).empty());
+  for (const std::uint64_t length : {std::uint64_t{199996}, std::uint64_t{0xFFFFFFFF}}) {
+    try {
+      ReadStretch(file, 5, length);
+      ADD_FAILURE() << length << ": no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Code, ShortReadCode) << length;
+      EXPECT_EQ(error.Operation, "read") << length;
+    }
+  }
 }
 
 }  // namespace
