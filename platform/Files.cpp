@@ -41,22 +41,28 @@ std::string Lower(const std::string& text) {
 // costs one look at the folder's time.
 struct FolderListing {
   timespec Modified{};
-  std::map<std::string, std::set<std::string>> ByLowerName;
+  // Each name beside its lower-case form, ordered by that form and then by
+  // the name's bytes.
+  std::set<std::pair<std::string, std::string>> Names;
+
+  void Add(const std::string& name) { Names.emplace(Lower(name), name); }
 
   // The exact spelling when it is there; else the first of the others in
   // byte order; else part as written.
   std::string Spelling(const std::string& part) const {
-    const auto match = ByLowerName.find(Lower(part));
-    if (match == ByLowerName.end() || match->second.contains(part)) return part;
-    return *match->second.begin();
+    const std::string lower = Lower(part);
+    if (Names.contains({lower, part})) return part;
+    const auto first = Names.lower_bound({lower, std::string()});
+    return first != Names.end() && first->first == lower ? first->second : part;
   }
 };
 
 // Listings by folder, each under its path as the lookup found it: empty for
-// the current folder, otherwise ending in "/".
+// the current folder, otherwise ending in "/". They last as long as the
+// process; taking them apart at its end would only cost time.
 std::map<std::string, FolderListing>& Listings() {
-  static std::map<std::string, FolderListing> listings;
-  return listings;
+  static auto* listings = new std::map<std::string, FolderListing>;
+  return *listings;
 }
 
 std::string StatPath(const std::string& folder) { return folder.empty() ? "." : folder; }
@@ -79,7 +85,7 @@ const FolderListing* ListFolder(const std::string& folder, const timespec& modif
   if (dir == nullptr) return nullptr;
   FolderListing listing;
   listing.Modified = modified;
-  while (const dirent* entry = ::readdir(dir)) listing.ByLowerName[Lower(entry->d_name)].insert(entry->d_name);
+  while (const dirent* entry = ::readdir(dir)) listing.Add(entry->d_name);
   ::closedir(dir);
   return &(Listings()[folder] = std::move(listing));
 }
@@ -102,8 +108,7 @@ void NoteCreated(const std::string& path) {
     Listings().erase(cached);
     return;
   }
-  const std::string entryName = path.substr(folder.size());
-  cached->second.ByLowerName[Lower(entryName)].insert(entryName);
+  cached->second.Add(path.substr(folder.size()));
   cached->second.Modified = *modified;
 }
 

@@ -93,7 +93,7 @@ int StartScale(const SdlFunctions& sdl) {
 
 class WindowScreen final : public PcScreen {
  public:
-  WindowScreen() : Colours(VideoMemorySize) {}
+  WindowScreen() = default;
   ~WindowScreen() override { Close(); }
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
@@ -102,6 +102,8 @@ class WindowScreen final : public PcScreen {
     if (Window == nullptr) {
       Sdl = &LoadSdl();
       StartVideo(*Sdl);
+      // Taken only now: a run that shows no window never touches its pages.
+      Colours.resize(VideoMemorySize);
       Started = true;
       try {
         CreateWindow();
