@@ -6,15 +6,26 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
-PictureCode ReadPictureCode(const std::string& baseName, const PictureIndex& index, std::uint32_t n) {
-  const std::string pckName = JoinText(baseName, ".pck");
+PckReader::PckReader(const std::string& baseName) : PckName(JoinText(baseName, ".pck")) {}
+
+PictureCode PckReader::Read(const PictureIndex& index, std::uint32_t n) {
   const std::uint32_t start = index.Offsets.at(n);
   const std::uint32_t end = index.Offsets.at(n + 1);
-  FileHandle pck = OpenForReading(pckName);
+  if (!File) File.emplace(OpenForReading(PckName));
   // A range that runs backwards has no bytes to read.
-  if (end < start) throw FileError{ShortReadCode, "read", pckName};
-  PictureCode code = ReadStretch(pck, start, end - start);
-  CloseFile(pck);
+  if (end < start) throw FileError{ShortReadCode, "read", PckName};
+  return ReadStretch(*File, start, end - start);
+}
+
+void PckReader::Close() {
+  if (File) CloseFile(*File);
+  File.reset();
+}
+
+PictureCode ReadPictureCode(const std::string& baseName, const PictureIndex& index, std::uint32_t n) {
+  PckReader pck(baseName);
+  PictureCode code = pck.Read(index, n);
+  pck.Close();
   return code;
 }
 

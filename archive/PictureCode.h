@@ -14,11 +14,13 @@
 // at its first EndMarker or where its bytes end, whichever comes first.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "archive/PictureIndex.h"
+#include "platform/Files.h"
 
 inline constexpr std::uint8_t EndMarker = 255;
 inline constexpr std::uint8_t SkipMarker = 254;
@@ -38,8 +40,26 @@ struct Canvas {
 
 using PictureCode = std::vector<std::uint8_t>;
 
-// The bytes of picture n (1 <= n <= Count) from baseName + ".pck". A range
-// that runs backwards or past the end of the file is a short read.
+// The PCK file of baseName for reading picture codes one after another: it is
+// opened at the first read and stays open until Close, so that the export of
+// a whole set opens it once.
+class PckReader {
+ public:
+  explicit PckReader(const std::string& baseName);
+
+  // The bytes of picture n (1 <= n <= Count). A range that runs backwards or
+  // past the end of the file is a short read.
+  PictureCode Read(const PictureIndex& index, std::uint32_t n);
+  // Closes the file if it was opened; a failed close is a FileError.
+  void Close();
+
+ private:
+  std::string PckName;
+  std::optional<FileHandle> File;
+};
+
+// The bytes of picture n read as PckReader reads them, the file opened and
+// closed for this picture alone.
 PictureCode ReadPictureCode(const std::string& baseName, const PictureIndex& index, std::uint32_t n);
 
 // What a walk over a code covered.

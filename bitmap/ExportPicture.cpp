@@ -1,5 +1,7 @@
 #include "bitmap/ExportPicture.h"
 
+#include <algorithm>
+
 #include "archive/PictureCode.h"
 #include "bitmap/BmpFile.h"
 #include "platform/Failures.h"
@@ -22,20 +24,30 @@ int ExportRows(const PictureExtent& extent, std::uint32_t number) {
 
 }  // namespace
 
-void ExportPicture(const std::string& baseName, const PictureIndex& index, const GamePalette& palette,
-                   std::uint32_t number, const std::string& fileName) {
+void ExportPicture(PckReader& pck, const PictureIndex& index, const BmpPalette& colours, std::uint32_t number,
+                   const std::string& fileName) {
   if (number == 0 || number > index.Count) throw NumberedError{5, NumberText(number)};
-  const PictureCode code = ReadPictureCode(baseName, index, number);
+  const PictureCode code = pck.Read(index, number);
   Canvas canvas;
   canvas.Rows = static_cast<std::uint8_t>(ExportRows(DecodePicture(code, canvas), number));
-  FlipRows(canvas);
 
+  // Header, palette and the rows bottom first, for one write.
   const BmpHeader header = MakeBmpHeader(canvas.Rows);
-  const BmpPalette colours = MakeBmpPalette(palette);
-  std::vector<std::uint8_t> file(header.begin(), header.end());
-  file.insert(file.end(), colours.begin(), colours.end());
-  file.insert(file.end(), canvas.Pixels.begin(), canvas.Pixels.begin() + std::size_t{PictureWidth} * canvas.Rows);
+  std::vector<std::uint8_t> file(BmpPixelsOffset + std::size_t{PictureWidth} * canvas.Rows);
+  auto out = std::copy(header.begin(), header.end(), file.begin());
+  out = std::copy(colours.begin(), colours.end(), out);
+  for (int row = canvas.Rows - 1; row >= 0; --row) {
+    const auto first = canvas.Pixels.begin() + std::ptrdiff_t{PictureWidth} * row;
+    out = std::copy(first, first + PictureWidth, out);
+  }
   FileHandle bmp = CreateFile(fileName);
   WriteBytes(bmp, file);
   CloseFile(bmp);
+}
+
+void ExportPicture(const std::string& baseName, const PictureIndex& index, const GamePalette& palette,
+                   std::uint32_t number, const std::string& fileName) {
+  PckReader pck(baseName);
+  ExportPicture(pck, index, MakeBmpPalette(palette), number, fileName);
+  pck.Close();
 }

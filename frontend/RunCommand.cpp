@@ -32,14 +32,18 @@ void RunCommand(const RunSettings& settings, PictureIndex& index, Console& conso
     case CommandChoice::View:
       ShowPictures(settings.BaseName, index, palette, pc);
       break;
-    case CommandChoice::ExtractAll:
+    case CommandChoice::ExtractAll: {
+      PckReader pck(settings.BaseName);
+      const BmpPalette colours = MakeBmpPalette(palette);
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
         const std::string name = ExtractAllName(settings.BaseName, number);
         PrintProgress(console, "Writing ", name);
-        ExportPicture(settings.BaseName, index, palette, number, name);
+        ExportPicture(pck, index, colours, number, name);
         PrintDone(console);
       }
+      pck.Close();
       break;
+    }
     case CommandChoice::ExtractOne:
       PrintProgress(console, "Writing ", settings.BitmapName);
       ExportPicture(settings.BaseName, index, palette, settings.PictureNumber, settings.BitmapName);

@@ -1,18 +1,15 @@
 #include "platform/Files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
-#include <optional>
-#include <set>
 #include <utility>
 
 #include "platform/Failures.h"
+#include "platform/FolderListings.h"
 
 namespace {
 
@@ -20,96 +17,9 @@ namespace {
   throw FileError{code, operation, name};
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Exists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
-
-// The names of one folder by their lower-case form, read once and kept while
-// the folder's modification time stays the same (a folder changes its time
-// whenever a name is added, removed or renamed). The program's own creations
-// are added as they happen, so that creating many files in one folder (the
-// export of a whole set) does not read the folder each time, and a lookup
-// costs one look at the folder's time.
-struct FolderListing {
-  timespec Modified{};
-  // Each name beside its lower-case form, ordered by that form and then by
-  // the name's bytes.
-  std::set<std::pair<std::string, std::string>> Names;
-
-  void Add(const std::string& name) { Names.emplace(Lower(name), name); }
-
-  // The exact spelling when it is there; else the first of the others in
-  // byte order; else part as written.
-  std::string Spelling(const std::string& part) const {
-    const std::string lower = Lower(part);
-    if (Names.contains({lower, part})) return part;
-    const auto first = Names.lower_bound({lower, std::string()});
-    return first != Names.end() && first->first == lower ? first->second : part;
-  }
-};
-
-// Listings by folder, each under its path as the lookup found it: empty for
-// the current folder, otherwise ending in "/". They last as long as the
-// process; taking them apart at its end would only cost time.
-std::map<std::string, FolderListing>& Listings() {
-  static auto* listings = new std::map<std::string, FolderListing>;
-  return *listings;
-}
-
-std::string StatPath(const std::string& folder) { return folder.empty() ? "." : folder; }
-
-std::optional<timespec> ModifiedTime(const std::string& folder) {
-  struct stat info;
-  if (::stat(StatPath(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return info.st_mtim;
-}
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-// The listing of folder, whose modification time is modified, as it stands
-// now; nullptr when the folder cannot be read.
-const FolderListing* ListFolder(const std::string& folder, const timespec& modified) {
-  auto cached = Listings().find(folder);
-  if (cached != Listings().end() && SameTime(cached->second.Modified, modified)) return &cached->second;
-
-  DIR* dir = ::opendir(StatPath(folder).c_str());
-  if (dir == nullptr) return nullptr;
-  FolderListing listing;
-  listing.Modified = modified;
-  while (const dirent* entry = ::readdir(dir)) listing.Add(entry->d_name);
-  ::closedir(dir);
-  return &(Listings()[folder] = std::move(listing));
-}
-
-// The folder part of path up to and including its last "/"; empty for a
-// name in the current folder.
-std::string FolderPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Keeps a listing read before the program created path up to date: the new
-// name is added and the folder's new time noted.
-void NoteCreated(const std::string& path) {
-  const std::string folder = FolderPart(path);
-  auto cached = Listings().find(folder);
-  if (cached == Listings().end()) return;
-  const std::optional<timespec> modified = ModifiedTime(folder);
-  if (!modified) {
-    Listings().erase(cached);
-    return;
-  }
-  cached->second.Add(path.substr(folder.size()));
-  cached->second.Modified = *modified;
 }
 
 // Repeats move(done), a read or write of the bytes from done on, until size
@@ -246,23 +156,9 @@ bool FileExists(const std::string& name) {
 bool NameTaken(const std::string& name) { return !name.empty() && Exists(FindName(name)); }
 
 int CreateRefusal(const std::string& name) {
-  if (::access(StatPath(FolderPart(FindName(name))).c_str(), W_OK | X_OK) != 0) return errno;
+  const std::string found = FindName(name);
+  const std::size_t slash = found.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : found.substr(0, slash + 1);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
   return 0;
-}
-
-std::string FindName(const std::string& name) {
-  if (name.empty()) return name;
-  const std::string folder = FolderPart(name);
-  const std::string part = name.substr(folder.size());
-  // The folder as written is asked about once; only when it is not there
-  // are its own parts looked up.
-  std::string found = folder;
-  std::optional<timespec> modified = ModifiedTime(found);
-  if (!modified && !folder.empty()) {
-    found = FindName(folder.substr(0, folder.size() - 1)) + "/";
-    if (found != folder) modified = ModifiedTime(found);
-  }
-  if (part.empty() || part == "." || part == ".." || !modified) return found + part;
-  const FolderListing* listing = ListFolder(found, *modified);
-  return found + (listing == nullptr ? part : listing->Spelling(part));
 }
