@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include <random>
 
 #include "archive/PictureCode.h"
@@ -137,6 +140,38 @@ TEST(ReadPictureCode, ReadsExactlyThePicturesBytes) {
   index.Offsets = {0, 0, 3, 8};
   EXPECT_EQ(ReadPictureCode(folder / "SET", index, 1), (PictureCode{0, 1, 255}));
   EXPECT_EQ(ReadPictureCode(folder / "SET", index, 2), (PictureCode{0, 2, 3, 255, 255}));
+}
+
+// The file is opened at the first read and stays open for the others: the
+// reads go on after its name is gone.
+TEST(PckReader, ReadsPicturesInAnyOrderFromOneOpening) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SET.pck", {0, 1, 255, 0, 2, 3, 255, 255});
+  PictureIndex index;
+  index.Count = 2;
+  index.Offsets = {0, 0, 3, 8};
+  PckReader pck(folder / "SET");
+  EXPECT_EQ(pck.Read(index, 2), (PictureCode{0, 2, 3, 255, 255}));
+  std::filesystem::remove(folder / "SET.pck");
+  EXPECT_EQ(pck.Read(index, 1), (PictureCode{0, 1, 255}));
+  EXPECT_EQ(pck.Read(index, 2), (PictureCode{0, 2, 3, 255, 255}));
+  pck.Close();
+}
+
+TEST(PckReader, MissingFileIsTheErrorOfTheFirstRead) {
+  TempFolder folder;
+  PictureIndex index;
+  index.Count = 1;
+  index.Offsets = {0, 0, 3};
+  PckReader pck(folder / "NONE");
+  try {
+    pck.Read(index, 1);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ENOENT);
+    EXPECT_EQ(error.Operation, "open");
+    EXPECT_EQ(error.Name, folder / "NONE.pck");
+  }
 }
 
 TEST(ReadPictureCode, DamagedRangesAreShortReads) {
