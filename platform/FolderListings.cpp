@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/Files.h"
@@ -30,21 +30,22 @@ std::string Lower(const std::string& text) {
 struct FolderListing {
   int Descriptor = -1;
   timespec Modified{};
-  // Each name beside its lower-case form, ordered by that form and then by
-  // the name's bytes.
-  std::set<std::pair<std::string, std::string>> Names;
+  // Each name under its lower-case form.
+  std::unordered_multimap<std::string, std::string> Names;
 
   void Add(const std::string& name) { Names.emplace(Lower(name), name); }
 
   // The exact spelling when it is there; else the first of the others in
   // byte order; else part as written.
   std::string Spelling(const std::string& part) const {
-    const std::string lower = Lower(part);
-    auto match = Names.lower_bound({lower, std::string()});
-    if (match == Names.end() || match->first != lower) return part;
-    for (auto other = match; other != Names.end() && other->first == lower; ++other)
+    const auto [first, end] = Names.equal_range(Lower(part));
+    if (first == end) return part;
+    const std::string* chosen = &first->second;
+    for (auto other = first; other != end; ++other) {
       if (other->second == part) return part;
-    return match->second;
+      if (other->second < *chosen) chosen = &other->second;
+    }
+    return *chosen;
   }
 };
 
