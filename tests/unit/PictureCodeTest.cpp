@@ -132,12 +132,18 @@ TEST(PictureCode, EncodeThenDecodeGivesBackEveryCanvas) {
   }
 }
 
-TEST(ReadPictureCode, ReadsExactlyThePicturesBytes) {
-  TempFolder folder;
+// SET.pck with two pictures of 3 and 5 bytes, and their index.
+PictureIndex WriteTwoPictures(const TempFolder& folder) {
   WriteFileBytes(folder / "SET.pck", {0, 1, 255, 0, 2, 3, 255, 255});
   PictureIndex index;
   index.Count = 2;
   index.Offsets = {0, 0, 3, 8};
+  return index;
+}
+
+TEST(ReadPictureCode, ReadsExactlyThePicturesBytes) {
+  TempFolder folder;
+  const PictureIndex index = WriteTwoPictures(folder);
   EXPECT_EQ(ReadPictureCode(folder / "SET", index, 1), (PictureCode{0, 1, 255}));
   EXPECT_EQ(ReadPictureCode(folder / "SET", index, 2), (PictureCode{0, 2, 3, 255, 255}));
 }
@@ -146,10 +152,7 @@ TEST(ReadPictureCode, ReadsExactlyThePicturesBytes) {
 // reads go on after its name is gone.
 TEST(PckReader, ReadsPicturesInAnyOrderFromOneOpening) {
   TempFolder folder;
-  WriteFileBytes(folder / "SET.pck", {0, 1, 255, 0, 2, 3, 255, 255});
-  PictureIndex index;
-  index.Count = 2;
-  index.Offsets = {0, 0, 3, 8};
+  const PictureIndex index = WriteTwoPictures(folder);
   PckReader pck(folder / "SET");
   EXPECT_EQ(pck.Read(index, 2), (PictureCode{0, 2, 3, 255, 255}));
   std::filesystem::remove(folder / "SET.pck");
