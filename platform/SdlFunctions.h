@@ -13,11 +13,11 @@
 #include <SDL.h>
 
 // Every function of the table, by its name without the "SDL_" prefix.
-#define GLIMMET_SDL_FUNCTIONS(X)                                                                              \
-  X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(Delay) X(DestroyRenderer) X(DestroyTexture)          \
-  X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetNumVideoDrivers)      \
-  X(GetVideoDriver) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit) X(RegisterEvents) X(RenderClear)     \
-  X(RenderCopy) X(RenderPresent) X(RenderSetLogicalSize) X(SetHint) X(SetRenderDrawColor) X(ShowWindow)     \
+#define GLIMMET_SDL_FUNCTIONS(X)                                                                        \
+  X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(Delay) X(DestroyRenderer) X(DestroyTexture)      \
+  X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetNumVideoDrivers) \
+  X(GetVideoDriver) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit) X(RegisterEvents) X(RenderClear) \
+  X(RenderCopy) X(RenderPresent) X(RenderSetLogicalSize) X(SetHint) X(SetRenderDrawColor) X(ShowWindow) \
   X(StopTextInput) X(UpdateTexture) X(WaitEvent)
 
 struct SdlFunctions {

@@ -15,19 +15,21 @@ std::string LoadFailure() {
   return reason != nullptr ? reason : std::string(LibraryName) + " cannot be loaded";
 }
 
-SdlFunctions LoadLibrary() {
+// Fills entry with the library's function of that name; false when it has none.
+template <typename Function>
+bool Take(void* library, const char* name, Function& entry) {
+  entry = reinterpret_cast<Function>(::dlsym(library, name));
+  return entry != nullptr;
+}
+
+SdlFunctions OpenLibrary() {
   void* library = ::dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) throw NoScreen{LoadFailure()};
   SdlFunctions table;
   bool complete = true;
-  // A function the library lacks leaves its entry empty and the table unused.
-#define GLIMMET_SDL_SYMBOL(name)                                                  \
-  if (complete) {                                                                 \
-    table.name = reinterpret_cast<decltype(table.name)>(::dlsym(library, "SDL_" #name)); \
-    complete = table.name != nullptr;                                             \
-  }
-  GLIMMET_SDL_FUNCTIONS(GLIMMET_SDL_SYMBOL)
-#undef GLIMMET_SDL_SYMBOL
+#define GLIMMET_SDL_TAKE(name) complete = complete && Take(library, "SDL_" #name, table.name);
+  GLIMMET_SDL_FUNCTIONS(GLIMMET_SDL_TAKE)
+#undef GLIMMET_SDL_TAKE
   if (!complete) {
     const std::string reason = LoadFailure();
     ::dlclose(library);
@@ -41,6 +43,6 @@ SdlFunctions LoadLibrary() {
 }  // namespace
 
 const SdlFunctions& LoadSdl() {
-  static const SdlFunctions table = LoadLibrary();
+  static const SdlFunctions table = OpenLibrary();
   return table;
 }

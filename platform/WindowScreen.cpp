@@ -153,13 +153,13 @@ class WindowScreen final : public PcScreen {
     const int scale = StartScale(*Sdl);
     Sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Window = Sdl->CreateWindow("GLIMMET", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
-                              AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                               AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (Window == nullptr) throw NoScreen{Sdl->GetError()};
     Renderer = Sdl->CreateRenderer(Window, -1, 0);
     if (Renderer == nullptr) throw NoScreen{Sdl->GetError()};
     Sdl->RenderSetLogicalSize(Renderer, AspectWidth, AspectHeight);
     Texture = Sdl->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                ScreenHeight);
+                                 ScreenHeight);
     if (Texture == nullptr) throw NoScreen{Sdl->GetError()};
     // Shown only now: the renderer may have replaced the window it was given.
     Sdl->ShowWindow(Window);
