@@ -41,6 +41,6 @@ echo "e of one picture (start-up), target median at most 1.5:"
   -- "$tools/ExtractOneFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" 500 "$work/b/PIC.bmp"
 
 echo "x of 1,000 pictures, target median at most 1.10:"
-"$tools/PairedRuns" 31 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
+"$tools/PairedRuns" 51 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
   -- "$glimmet" x "$work/a/SPRITES" \
   -- "$tools/ExtractAllFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" "$work/b/SPRIT" "$rows"
