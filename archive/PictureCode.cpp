@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-
 PictureExtent DecodePicture(std::span<const std::uint8_t> code, Canvas& canvas) {
   canvas.Pixels.fill(TransparentIndex);
-  return WalkPicture(code, [&canvas](std::uint64_t position, std::uint8_t value) {
-    if (position < CanvasPixels) canvas.Pixels[position] = value;
+  return WalkPictureRuns(code, [&canvas](std::uint64_t position, std::span<const std::uint8_t> run) {
+    if (position >= CanvasPixels) return;
+    const std::size_t fits = std::min<std::uint64_t>(run.size(), CanvasPixels - position);
+    std::copy_n(run.begin(), fits, canvas.Pixels.begin() + static_cast<std::ptrdiff_t>(position));
   });
 }
 

@@ -13,6 +13,7 @@
 // The byte after a SkipMarker is always a count, even 254 or 255. A code ends
 // at its first EndMarker or where its bytes end, whichever comes first.
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -32,27 +33,59 @@ struct PictureExtent {
   std::uint64_t PixelEnd = 0;  // position after the last pixel (0 when there is none)
 };
 
-// Walks the code within its own bytes, calling onPixel(position, index) for
-// every pixel, and returns how far it reached.
-template <typename OnPixel>
-PictureExtent WalkPicture(std::span<const std::uint8_t> code, OnPixel&& onPixel) {
+// The index of the first byte at or after from that is a SkipMarker or an
+// EndMarker (254 or 255), or code.size() when there is none. Pixels make up
+// most of a code, so their runs are crossed eight bytes at a time.
+inline std::size_t NextMarker(std::span<const std::uint8_t> code, std::size_t from) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t Highs = 0x8080808080808080u;
+  while (from + 8 <= code.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, code.data() + from, 8);
+    // A byte of 254 or 255 becomes 255 with its lowest bit set, and 0 once
+    // inverted: look for a zero byte in the inverse.
+    const std::uint64_t inverse = ~(word | Ones);
+    if (((inverse - Ones) & ~inverse & Highs) != 0) break;
+    from += 8;
+  }
+  while (from < code.size() && code[from] < SkipMarker) ++from;
+  return from;
+}
+
+// Walks the code within its own bytes, calling onPixels(position, indexes)
+// for each run of pixels (the first at position, the next at position + 1
+// and so on), and returns how far it reached.
+template <typename OnPixels>
+PictureExtent WalkPictureRuns(std::span<const std::uint8_t> code, OnPixels&& onPixels) {
   PictureExtent extent;
   if (code.empty()) return extent;
   std::uint64_t position = std::uint64_t{code[0]} * PictureWidth;
-  for (std::size_t i = 1; i < code.size(); ++i) {
+  std::size_t i = 1;
+  while (i < code.size()) {
     const std::uint8_t byte = code[i];
     if (byte == EndMarker) break;
     if (byte == SkipMarker) {
-      if (++i == code.size()) break;
-      position += code[i];
-    } else {
-      onPixel(position, byte);
-      ++position;
-      extent.PixelEnd = position;
+      if (i + 1 == code.size()) break;
+      position += code[i + 1];
+      i += 2;
+      continue;
     }
+    const std::size_t end = NextMarker(code, i + 1);
+    onPixels(position, code.subspan(i, end - i));
+    position += end - i;
+    extent.PixelEnd = position;
+    i = end;
   }
   extent.End = position;
   return extent;
+}
+
+// The same walk, calling onPixel(position, index) for every pixel.
+template <typename OnPixel>
+PictureExtent WalkPicture(std::span<const std::uint8_t> code, OnPixel&& onPixel) {
+  return WalkPictureRuns(code, [&onPixel](std::uint64_t position, std::span<const std::uint8_t> run) {
+    for (const std::uint8_t index : run) onPixel(position++, index);
+  });
 }
 
 // Fills all of canvas.Pixels with TransparentIndex, then draws the pixels that

@@ -6,9 +6,9 @@
 #include "base/Text.h"
 #include "bitmap/ExportPicture.h"
 
-void ExtractPicture(const SpriteFiles& files, const PictureIndex& index, const GamePalette& palette,
+void ExtractPicture(const SpriteFiles& files, const PictureIndex& index, const BmpPalette& colours,
                     std::uint32_t number, const std::string& fileName) {
   if (number == 0 || number > index.Count) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = ReadPictureCode(files, index, number);
-  ExportPicture(PictureCanvas(code, number), palette, fileName);
+  ExportPicture(PictureCanvas(code, number), colours, fileName);
 }
