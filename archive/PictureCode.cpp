@@ -2,19 +2,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// Draws each run's pixels that fall on the canvas. Positions only grow: after
+// a pixel beyond the canvas no later one is on it, so the walk ends there.
+auto DrawOnto(Canvas& canvas) {
+  return [&canvas](std::uint64_t position, std::span<const std::uint8_t> run) {
+    if (position >= CanvasPixels) return false;
+    const std::size_t fits = std::min<std::uint64_t>(run.size(), CanvasPixels - position);
+    std::copy_n(run.begin(), fits, canvas.Pixels.begin() + static_cast<std::ptrdiff_t>(position));
+    return fits == run.size();
+  };
+}
+
+}  // namespace
+
 PictureExtent DecodePicture(const StoredCode& code, Canvas& canvas) {
   canvas.Pixels.fill(TransparentIndex);
-  // Positions only grow: after a pixel beyond the canvas no later one is on it.
-  return WalkPicture(code, [&canvas](std::uint64_t position, std::uint8_t value) {
-    if (position >= CanvasPixels) return false;
-    canvas.Pixels[position] = value;
-    return true;
-  });
+  return WalkPictureRuns(code, DrawOnto(canvas));
 }
 
 PictureExtent DecodePicture(std::span<const std::uint8_t> code, Canvas& canvas) {
-  MemorySource source(code, "");
-  return DecodePicture(StoredCode{source, 0, code.size()}, canvas);
+  canvas.Pixels.fill(TransparentIndex);
+  return WalkPictureRuns(code, DrawOnto(canvas));
 }
 
 PictureCode EncodePicture(const Canvas& canvas) {

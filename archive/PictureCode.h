@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -45,69 +46,106 @@ struct PictureExtent {
   std::uint64_t PixelEnd = 0;  // position after the last pixel (0 when there is none)
 };
 
-// A walk handed its code piece by piece, in order: what it still expects
-// and how far it has come.
+// The index of the first byte at or after from that is a SkipMarker or an
+// EndMarker (254 or 255), or code.size() when there is none. Pixels make up
+// most of a code, so their runs are crossed eight bytes at a time.
+inline std::size_t NextMarker(std::span<const std::uint8_t> code, std::size_t from) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t Highs = 0x8080808080808080u;
+  while (from + 8 <= code.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, code.data() + from, 8);
+    // A byte of 254 or 255 becomes 255 with its lowest bit set, and 0 once
+    // inverted: look for a zero byte in the inverse.
+    const std::uint64_t inverse = ~(word | Ones);
+    if (((inverse - Ones) & ~inverse & Highs) != 0) break;
+    from += 8;
+  }
+  while (from < code.size() && code[from] < SkipMarker) ++from;
+  return from;
+}
+
+// A walk handed its code piece by piece, in order: what it expects next and
+// how far it has come.
 struct PictureWalk {
   enum class Expect : std::uint8_t { RowCount, Code, SkipCount, Nothing };
   Expect Next = Expect::RowCount;
   PictureExtent Extent;
 };
 
-// Walks the next piece of the code, calling onPixel(position, index) for
-// every pixel; onPixel returns false when no later pixel matters, which ends
-// the walk after that pixel. Returns false once the walk has ended (at an
+// Walks the next piece of the code, calling onPixels(position, indexes) for
+// each run of pixels in it (the first at position, the next at position + 1
+// and so on); onPixels returns false when no later pixel matters, which ends
+// the walk after that run. Returns false once the walk has ended (at an
 // EndMarker or so asked): no later byte is looked at.
-template <typename OnPixel>
-bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixel&& onPixel) {
+template <typename OnPixels>
+bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixels&& onPixels) {
   using Expect = PictureWalk::Expect;
   PictureExtent& extent = walk.Extent;
-  for (const std::uint8_t byte : piece) {
-    if (walk.Next == Expect::Nothing) break;
+  std::size_t i = 0;
+  while (i < piece.size() && walk.Next != Expect::Nothing) {
+    const std::uint8_t byte = piece[i];
     if (walk.Next == Expect::RowCount) {
       extent.End = std::uint64_t{byte} * PictureWidth;
       walk.Next = Expect::Code;
+      ++i;
     } else if (walk.Next == Expect::SkipCount) {
       extent.End += byte;
       walk.Next = Expect::Code;
+      ++i;
     } else if (byte == EndMarker) {
       walk.Next = Expect::Nothing;
     } else if (byte == SkipMarker) {
       walk.Next = Expect::SkipCount;
+      ++i;
     } else {
-      const bool more = onPixel(extent.End, byte);
-      extent.PixelEnd = ++extent.End;
+      const std::size_t end = NextMarker(piece, i + 1);
+      const bool more = onPixels(extent.End, piece.subspan(i, end - i));
+      extent.End += end - i;
+      extent.PixelEnd = extent.End;
       if (!more) walk.Next = Expect::Nothing;
+      i = end;
     }
   }
   return walk.Next != Expect::Nothing;
 }
 
-// Walks a code in memory, and returns how far it reached.
-template <typename OnPixel>
-PictureExtent WalkPicture(std::span<const std::uint8_t> code, OnPixel&& onPixel) {
+// Walks a code in memory by runs of pixels, and returns how far it reached.
+template <typename OnPixels>
+PictureExtent WalkPictureRuns(std::span<const std::uint8_t> code, OnPixels&& onPixels) {
   PictureWalk walk;
-  WalkPiece(walk, code, onPixel);
+  WalkPiece(walk, code, onPixels);
   return walk.Extent;
 }
 
-// Walks a stored code, reading it piece by piece as the walk goes on, and
-// returns how far it reached. A read that fails throws that failure.
-template <typename OnPixel>
-PictureExtent WalkPicture(const StoredCode& code, OnPixel&& onPixel) {
+// Walks a stored code by runs of pixels, reading it piece by piece as the
+// walk goes on, and returns how far it reached. A read that fails throws
+// that failure.
+template <typename OnPixels>
+PictureExtent WalkPictureRuns(const StoredCode& code, OnPixels&& onPixels) {
   PictureWalk walk;
   std::array<std::uint8_t, WalkPieceSize> buffer;
   for (std::uint64_t done = 0; done < code.Length;) {
     const std::span<std::uint8_t> piece(buffer.data(), std::min<std::uint64_t>(WalkPieceSize, code.Length - done));
     code.Source.ReadAt(code.Start + done, piece);
     done += piece.size();
-    if (!WalkPiece(walk, piece, onPixel)) break;
+    if (!WalkPiece(walk, piece, onPixels)) break;
   }
   return walk.Extent;
 }
 
+// The walk of a code in memory, calling onPixel(position, index) for every pixel.
+template <typename OnPixel>
+PictureExtent WalkPicture(std::span<const std::uint8_t> code, OnPixel&& onPixel) {
+  return WalkPictureRuns(code, [&onPixel](std::uint64_t position, std::span<const std::uint8_t> run) {
+    for (const std::uint8_t index : run) onPixel(position++, index);
+    return true;
+  });
+}
+
 // Fills all of canvas.Pixels with TransparentIndex, then draws the pixels that
-// fall within it; the walk ends at the first pixel beyond them. Rows is left
-// to the caller.
+// fall within it; the walk ends after the run that holds the first pixel
+// beyond them. Rows is left to the caller.
 PictureExtent DecodePicture(const StoredCode& code, Canvas& canvas);
 PictureExtent DecodePicture(std::span<const std::uint8_t> code, Canvas& canvas);
 

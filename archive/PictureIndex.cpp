@@ -133,7 +133,6 @@ void SaveIndex(const SpriteFiles& files, const PictureIndex& index) {
 void AppendIndexEntry(const SpriteFiles& files, const PictureIndex& index, std::uint32_t offset) {
   FileHandle tab = index.IndexMissing ? CreateFile(files.Tab) : OpenForUpdate(files.Tab);
   const IndexAppend append = AppendedEntry(index, index.IndexMissing ? 0 : FileSize(tab), offset);
-  if (!index.IndexMissing) SeekTo(tab, append.Position);
-  WriteBytes(tab, append.Bytes);
+  WriteBytesAt(tab, append.Position, append.Bytes);
   CloseFile(tab);
 }

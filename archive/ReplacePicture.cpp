@@ -51,8 +51,7 @@ void CheckWritable(const SpriteFiles& files, const PictureIndex& index) {
 // Writes the code at position, or at the end of the file when there is none.
 void WriteCode(const std::string& pckName, const PictureCode& code, std::optional<std::uint64_t> position) {
   FileHandle pck = OpenForUpdate(pckName);
-  SeekTo(pck, position ? *position : FileSize(pck));
-  WriteBytes(pck, code);
+  WriteBytesAt(pck, position ? *position : FileSize(pck), code);
   CloseFile(pck);
 }
 

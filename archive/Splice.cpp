@@ -1,7 +1,7 @@
 #include "archive/Splice.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 #include "base/Failures.h"
 #include "platform/Files.h"
@@ -12,9 +12,14 @@ namespace {
 // fails as the read of them would.
 [[noreturn]] void MissingBytes(const std::string& name) { throw ShortRead(name); }
 
+// One buffer for the whole move, no larger than the bytes it carries.
+std::vector<std::uint8_t> MoveBuffer(std::uint64_t toMove, std::size_t blockSize) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(std::min<std::uint64_t>(toMove, blockSize)));
+}
+
 }  // namespace
 
-void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
+void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count, std::size_t blockSize) {
   FileHandle file = OpenForUpdate(name);
   const std::uint64_t size = FileSize(file);
   if (position > size) MissingBytes(name);
@@ -23,38 +28,33 @@ void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t 
     // The file takes its new length before any byte moves, so that no write
     // below can run out of room half-way and leave an old byte overwritten.
     ReserveSize(file, size + count);
-    std::array<std::uint8_t, SpliceBlockSize> buffer;
+    std::vector<std::uint8_t> buffer = MoveBuffer(toMove, blockSize);
     // From the end towards position: each block lands where no block still
     // to be read stands.
-    std::uint64_t end = size;
-    while (end > position) {
-      const std::uint64_t length = std::min<std::uint64_t>(SpliceBlockSize, end - position);
+    for (std::uint64_t end = size; end > position;) {
+      const std::uint64_t length = std::min<std::uint64_t>(buffer.size(), end - position);
       const std::span<std::uint8_t> block(buffer.data(), length);
-      SeekTo(file, end - length);
-      ReadBytes(file, block);
-      SeekTo(file, end - length + count);
-      WriteBytes(file, block);
+      ReadBytesAt(file, end - length, block);
+      WriteBytesAt(file, end - length + count, block);
       end -= length;
     }
   }
   CloseFile(file);
 }
 
-void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
+void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count, std::size_t blockSize) {
   FileHandle file = OpenForUpdate(name);
   const std::uint64_t size = FileSize(file);
   if (position > size || count > size - position) MissingBytes(name);
   if (count > 0) {
-    std::array<std::uint8_t, SpliceBlockSize> buffer;
+    std::vector<std::uint8_t> buffer = MoveBuffer(size - position - count, blockSize);
     // From the removed stretch towards the end: each block lands where no
     // block still to be read stands.
     for (std::uint64_t from = position + count; from < size;) {
-      const std::uint64_t length = std::min<std::uint64_t>(SpliceBlockSize, size - from);
+      const std::uint64_t length = std::min<std::uint64_t>(buffer.size(), size - from);
       const std::span<std::uint8_t> block(buffer.data(), length);
-      SeekTo(file, from);
-      ReadBytes(file, block);
-      SeekTo(file, from - count);
-      WriteBytes(file, block);
+      ReadBytesAt(file, from, block);
+      WriteBytesAt(file, from - count, block);
       from += length;
     }
     TruncateAt(file, size - count);

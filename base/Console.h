@@ -1,7 +1,8 @@
 #pragma once
-// Where the program's messages go: byte for byte, each piece at once, so a
-// progress text without a line end shows before its operation starts. Lines
-// end with LineEnd (carriage return, line feed).
+// Where the program's messages go: byte for byte, each text in one write at
+// once, so a progress text without a line end shows before its operation
+// starts. Lines end with LineEnd (carriage return, line feed).
+#include <string>
 #include <string_view>
 
 inline constexpr std::string_view LineEnd = "\r\n";
@@ -17,3 +18,9 @@ class Console {
 // Writes text as the program's messages are written: once Ctrl-C has been
 // pressed it throws BreakRequested instead.
 void Print(Console& console, std::string_view text);
+
+// Writes text and its line end in one write, as Print does.
+void PrintLine(Console& console, std::string_view text);
+
+// text followed by the line end.
+std::string WithLineEnd(std::string_view text);

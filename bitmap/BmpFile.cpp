@@ -79,16 +79,17 @@ void FlipRows(Canvas& canvas) {
       std::swap(canvas.Pixels[PictureWidth * top + column], canvas.Pixels[PictureWidth * bottom + column]);
 }
 
-std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const GamePalette& palette) {
-  Canvas bottomUp = canvas;
-  FlipRows(bottomUp);
-  const std::size_t pixels = std::size_t{PictureWidth} * bottomUp.Rows;
-  std::vector<std::uint8_t> file(BmpPixelsOffset + pixels);
-  const BmpHeader header = MakeBmpHeader(bottomUp.Rows);
-  const BmpPalette colours = MakeBmpPalette(palette);
-  std::copy(header.begin(), header.end(), file.begin());
-  std::copy(colours.begin(), colours.end(), file.begin() + BmpHeaderSize);
-  std::copy_n(bottomUp.Pixels.begin(), pixels, file.begin() + BmpPixelsOffset);
+std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colours) {
+  const int rows = std::clamp<int>(canvas.Rows, 1, MaxRows);
+  std::vector<std::uint8_t> file(BmpPixelsOffset + std::size_t{PictureWidth} * static_cast<std::size_t>(rows));
+  const BmpHeader header = MakeBmpHeader(rows);
+  auto out = std::copy(header.begin(), header.end(), file.begin());
+  out = std::copy(colours.begin(), colours.end(), out);
+  // The rows bottom first, as the file stores them.
+  for (int row = rows - 1; row >= 0; --row) {
+    const auto first = canvas.Pixels.begin() + std::ptrdiff_t{PictureWidth} * row;
+    out = std::copy(first, first + PictureWidth, out);
+  }
   return file;
 }
 

@@ -57,8 +57,9 @@ void CheckBmpHeader(const BmpHeader& header, const std::string& fileName);
 void FlipRows(Canvas& canvas);
 
 // The whole file for a canvas (top row first, 1 to MaxRows rows): header,
-// palette, and the rows bottom row first.
-std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const GamePalette& palette);
+// palette (a game palette made once by MakeBmpPalette), and the rows bottom
+// row first.
+std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colours);
 
 // The picture of a BMP file as game palette indexes, top row first, its
 // colours matched against palette (see MakeIndexMap); a pixel that maps to

@@ -19,11 +19,14 @@ void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t
   // The walk's positions count from the top of the picture, leading rows
   // included. They only grow, so after a pixel below the screen no later one
   // is on it.
-  WalkPicture(code, [&pc, x0, y0](std::uint64_t position, std::uint8_t colour) {
-    const std::int64_t x = x0 + static_cast<std::int64_t>(position % PictureWidth);
-    const std::int64_t y = y0 + static_cast<std::int64_t>(position / PictureWidth);
-    if (y >= ScreenHeight) return false;
-    PutPixel(pc, ScreenCoordinate(x), ScreenCoordinate(y), colour);
+  WalkPictureRuns(code, [&pc, x0, y0](std::uint64_t position, std::span<const std::uint8_t> run) {
+    for (const std::uint8_t colour : run) {
+      const std::int64_t x = x0 + static_cast<std::int64_t>(position % PictureWidth);
+      const std::int64_t y = y0 + static_cast<std::int64_t>(position / PictureWidth);
+      if (y >= ScreenHeight) return false;
+      PutPixel(pc, ScreenCoordinate(x), ScreenCoordinate(y), colour);
+      ++position;
+    }
     return true;
   });
   DrawText(pc, ScreenCoordinate(std::int64_t{x0} + LabelLeft), ScreenCoordinate(std::int64_t{y0} + LabelTop),

@@ -20,10 +20,7 @@ void ShowUsage(Console& console) {
       "   r   replace a Picture in PCK-File",
       "",
   };
-  for (const std::string_view line : Lines) {
-    Print(console, line);
-    Print(console, LineEnd);
-  }
+  for (const std::string_view line : Lines) PrintLine(console, line);
 }
 
 std::string ErrorMessage(ErrorNumber number, std::string_view text) {
@@ -44,16 +41,11 @@ std::string ErrorMessage(ErrorNumber number, std::string_view text) {
 }
 
 void PrintErrorLine(Console& console, const NumberedError& error) {
-  Print(console, "Error ");
-  Print(console, NumberText(static_cast<int>(error.Number)));
-  Print(console, ": ");
-  Print(console, ErrorMessage(error.Number, error.Text));
-  Print(console, LineEnd);
+  PrintLine(console, "Error " + NumberText(static_cast<int>(error.Number)) + ": " + ErrorMessage(error.Number, error.Text));
 }
 
 std::string RuntimeErrorLine(const FileError& error) {
-  return "Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + "." +
-         std::string(LineEnd);
+  return WithLineEnd("Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + ".");
 }
 
 std::string InternalFailureLine(std::string_view what) {

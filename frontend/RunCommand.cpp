@@ -1,5 +1,6 @@
 #include "frontend/RunCommand.h"
 
+#include <string>
 #include <string_view>
 
 #include "archive/ReadPictureCode.h"
@@ -13,17 +14,16 @@
 namespace {
 
 // A progress text stands without a line end while its work runs, so that an
-// error from that work continues the same line.
+// error from that work continues the same line. Each text goes out in one
+// write, so a picture costs the console two calls.
 void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
-  Print(console, verb);
-  Print(console, name);
-  Print(console, " ... ");
+  std::string text;
+  text.reserve(verb.size() + name.size() + 5);
+  text.append(verb).append(name).append(" ... ");
+  Print(console, text);
 }
 
-void PrintDone(Console& console) {
-  Print(console, "Done.");
-  Print(console, LineEnd);
-}
+void PrintDone(Console& console) { PrintLine(console, "Done."); }
 
 }  // namespace
 
@@ -36,17 +36,19 @@ void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIn
         ReadPictureCode(files, index, number, draw);
       });
       break;
-    case CommandChoice::ExtractAll:
+    case CommandChoice::ExtractAll: {
+      const BmpPalette colours = MakeBmpPalette(palette);
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
         const std::string name = ExtractAllName(settings.BaseName, number);
         PrintProgress(console, "Writing ", name);
-        ExtractPicture(files, index, palette, number, name);
+        ExtractPicture(files, index, colours, number, name);
         PrintDone(console);
       }
       break;
+    }
     case CommandChoice::ExtractOne:
       PrintProgress(console, "Writing ", settings.BitmapName);
-      ExtractPicture(files, index, palette, settings.PictureNumber, settings.BitmapName);
+      ExtractPicture(files, index, MakeBmpPalette(palette), settings.PictureNumber, settings.BitmapName);
       PrintDone(console);
       break;
     case CommandChoice::Replace: {

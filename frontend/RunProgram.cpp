@@ -57,7 +57,7 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
     console.Write(RuntimeErrorLine(error));
     return error.Code;
   } catch (const NoScreen& error) {
-    console.Write("No screen: " + error.Reason + std::string(LineEnd));
+    console.Write(WithLineEnd("No screen: " + error.Reason));
     return NoScreenStatus;
   }
 }
@@ -68,8 +68,7 @@ int RunProgram(const std::vector<std::string>& parameters, Console& console, Emu
   try {
     return RunUntilBreak(parameters, console, pc);
   } catch (const BreakRequested&) {
-    console.Write("^C");
-    console.Write(LineEnd);
+    console.Write(WithLineEnd("^C"));
     return BreakStatus;
   } catch (const std::exception& failure) {
     // Nothing of the program's own ends here; should something else (memory

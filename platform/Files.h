@@ -41,9 +41,14 @@ void ReadBytes(FileHandle& file, std::span<std::uint8_t> into);
 // Writes all bytes at the current place; a write that stores nothing is
 // ShortWriteCode, a full disk its system error.
 void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes);
-void SeekTo(FileHandle& file, std::uint64_t position);
+// The same at a position: one call each where a seek and a read (or write)
+// would take two.
+void ReadBytesAt(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into);
+void WriteBytesAt(FileHandle& file, std::uint64_t position, std::span<const std::uint8_t> bytes);
+// Reads at position until into is full or the file ends; returns how many
+// bytes it read.
+std::size_t ReadBytesUpTo(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into);
 std::uint64_t FileSize(FileHandle& file);
-std::uint64_t FilePosition(FileHandle& file);
 // Cuts the file so that it ends at length.
 void TruncateAt(FileHandle& file, std::uint64_t length);
 // Makes sure the disk holds room for length bytes, growing the file to that

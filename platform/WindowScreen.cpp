@@ -9,10 +9,10 @@
 // (PcKeys), Ctrl-C and Pause become a Ctrl-Break, and closing the window ends
 // the wait with ScreenClosed. SDL's own SIGINT handling stays off, so SIGINT
 // keeps setting the program's break flag; a small thread turns the flag's
-// wake-up pipe into an event, so that a SIGINT also ends a wait.
+// wake-up pipe into an event, so that a SIGINT also ends a wait. The window
+// library is loaded when the window first opens (SdlFunctions.h).
 #include "platform/WindowScreen.h"
 
-#include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/BreakRequest.h"
@@ -27,6 +29,7 @@
 #include "pc/PcKeys.h"
 #include "pc/ScreenColours.h"
 #include "platform/Break.h"
+#include "platform/SdlFunctions.h"
 
 namespace {
 
@@ -46,44 +49,44 @@ bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || dri
 constexpr int X11Attempts = 5;
 constexpr Uint32 X11RetryDelayMs = 40;
 
-bool StartDriver(const char* driver) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+bool StartDriver(const SdlFunctions& sdl, const char* driver) {
+  sdl.SetHint(SDL_HINT_VIDEODRIVER, driver);
   const char* display = std::getenv("DISPLAY");
   const bool mayRetry = std::string_view(driver) == "x11" && display != nullptr && *display != '\0';
   for (int attempt = 1; attempt <= (mayRetry ? X11Attempts : 1); ++attempt) {
-    if (attempt > 1) SDL_Delay(X11RetryDelayMs * static_cast<Uint32>(attempt - 1));
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (attempt > 1) sdl.Delay(X11RetryDelayMs * static_cast<Uint32>(attempt - 1));
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   }
   return false;
 }
 
-void StartVideo() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+void StartVideo(const SdlFunctions& sdl) {
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    for (int d = 0; d < SDL_GetNumVideoDrivers(); ++d) {
-      const char* driver = SDL_GetVideoDriver(d);
+    for (int d = 0; d < sdl.GetNumVideoDrivers(); ++d) {
+      const char* driver = sdl.GetVideoDriver(d);
       if (driver == nullptr || ShowsNothing(driver)) continue;
-      if (StartDriver(driver)) return;
+      if (StartDriver(sdl, driver)) return;
     }
-    SDL_Quit();
+    sdl.Quit();
     throw NoScreen{"no display to open a window on"};
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const std::string reason = SDL_GetError();
-    SDL_Quit();
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string reason = sdl.GetError();
+    sdl.Quit();
     throw NoScreen{reason};
   }
-  const std::string driver = SDL_GetCurrentVideoDriver();
+  const std::string driver = sdl.GetCurrentVideoDriver();
   if (ShowsNothing(driver)) {
-    SDL_Quit();
+    sdl.Quit();
     throw NoScreen{"the video driver " + driver + " shows no window"};
   }
 }
 
 // The largest scale up to WantedScale at which the 4:3 picture fits the display.
-int StartScale() {
+int StartScale(const SdlFunctions& sdl) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return WantedScale;
+  if (sdl.GetDisplayUsableBounds(0, &usable) != 0) return WantedScale;
   int scale = WantedScale;
   while (scale > 1 && (AspectWidth * scale > usable.w || AspectHeight * scale > usable.h)) --scale;
   return scale;
@@ -91,14 +94,17 @@ int StartScale() {
 
 class WindowScreen final : public PcScreen {
  public:
-  WindowScreen() : Colours(VideoMemorySize) {}
+  WindowScreen() = default;
   ~WindowScreen() override { Close(); }
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
 
   void Open(const EmulatedPc& pc) override {
     if (Window == nullptr) {
-      StartVideo();
+      Sdl = &LoadSdl();
+      StartVideo(*Sdl);
+      // Taken only now: a run that shows no window never touches its pages.
+      Colours.resize(VideoMemorySize);
       Started = true;
       try {
         CreateWindow();
@@ -112,18 +118,17 @@ class WindowScreen final : public PcScreen {
   }
 
   void Close() override {
-    if (Watcher != nullptr) {
+    if (Watcher.joinable()) {
       const char stop = 0;
       [[maybe_unused]] const ssize_t written = ::write(StopPipe[1], &stop, 1);
-      SDL_WaitThread(Watcher, nullptr);
-      Watcher = nullptr;
+      Watcher.join();
       ::close(StopPipe[0]);
       ::close(StopPipe[1]);
     }
-    if (Texture != nullptr) SDL_DestroyTexture(Texture);
-    if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
-    if (Window != nullptr) SDL_DestroyWindow(Window);
-    if (Started) SDL_Quit();
+    if (Texture != nullptr) Sdl->DestroyTexture(Texture);
+    if (Renderer != nullptr) Sdl->DestroyRenderer(Renderer);
+    if (Window != nullptr) Sdl->DestroyWindow(Window);
+    if (Started) Sdl->Quit();
     Texture = nullptr;
     Renderer = nullptr;
     Window = nullptr;
@@ -132,75 +137,75 @@ class WindowScreen final : public PcScreen {
 
   void DeliverInput(EmulatedPc& pc) override {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, pc);
+    while (Sdl->PollEvent(&event) != 0) Handle(event, pc);
   }
 
   void AwaitInput(EmulatedPc& pc) override {
     Present(pc);
     SDL_Event event;
     for (;;) {
-      if (SDL_WaitEvent(&event) == 0) throw NoScreen{SDL_GetError()};
+      if (Sdl->WaitEvent(&event) == 0) throw NoScreen{Sdl->GetError()};
       if (Handle(event, pc)) return;
     }
   }
 
  private:
   void CreateWindow() {
-    const int scale = StartScale();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Window = SDL_CreateWindow("GLIMMET", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
-                              AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (Window == nullptr) throw NoScreen{SDL_GetError()};
-    Renderer = SDL_CreateRenderer(Window, -1, 0);
-    if (Renderer == nullptr) throw NoScreen{SDL_GetError()};
-    SDL_RenderSetLogicalSize(Renderer, AspectWidth, AspectHeight);
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                ScreenHeight);
-    if (Texture == nullptr) throw NoScreen{SDL_GetError()};
+    const int scale = StartScale(*Sdl);
+    Sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Window = Sdl->CreateWindow("GLIMMET", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
+                               AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (Window == nullptr) throw NoScreen{Sdl->GetError()};
+    Renderer = Sdl->CreateRenderer(Window, -1, 0);
+    if (Renderer == nullptr) throw NoScreen{Sdl->GetError()};
+    Sdl->RenderSetLogicalSize(Renderer, AspectWidth, AspectHeight);
+    Texture = Sdl->CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                 ScreenHeight);
+    if (Texture == nullptr) throw NoScreen{Sdl->GetError()};
     // Shown only now: the renderer may have replaced the window it was given.
-    SDL_ShowWindow(Window);
-    SDL_StopTextInput();
-    WakeEvent = SDL_RegisterEvents(1);
+    Sdl->ShowWindow(Window);
+    Sdl->StopTextInput();
+    WakeEvent = Sdl->RegisterEvents(1);
   }
 
   // Without the program's signal handlers there is no pipe, and no thread.
   void StartBreakWatcher() {
     if (BreakWakeupDescriptor() < 0 || WakeEvent == static_cast<Uint32>(-1)) return;
     if (::pipe(StopPipe) != 0) return;
-    Watcher = SDL_CreateThread(WatchForBreak, "break watcher", this);
-    if (Watcher == nullptr) {
+    try {
+      Watcher = std::thread(&WindowScreen::WatchForBreak, this);
+    } catch (const std::system_error&) {
       ::close(StopPipe[0]);
       ::close(StopPipe[1]);
     }
   }
 
-  static int WatchForBreak(void* data) {
-    auto* screen = static_cast<WindowScreen*>(data);
-    pollfd waits[2] = {{BreakWakeupDescriptor(), POLLIN, 0}, {screen->StopPipe[0], POLLIN, 0}};
+  void WatchForBreak() {
+    pollfd waits[2] = {{BreakWakeupDescriptor(), POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
     for (;;) {
       if (::poll(waits, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        return 0;
+        return;
       }
-      if (waits[1].revents != 0) return 0;
+      if (waits[1].revents != 0) return;
       if (waits[0].revents != 0) {
         char bytes[16];
         while (::read(waits[0].fd, bytes, sizeof bytes) > 0) {
         }
         SDL_Event wake{};
-        wake.type = screen->WakeEvent;
-        SDL_PushEvent(&wake);
+        wake.type = WakeEvent;
+        Sdl->PushEvent(&wake);
       }
     }
   }
 
   void Present(const EmulatedPc& pc) {
     ScreenColours(pc.VideoMemory(), pc.Dac(), std::span<std::uint32_t, VideoMemorySize>(Colours));
-    SDL_UpdateTexture(Texture, nullptr, Colours.data(), ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-    SDL_RenderPresent(Renderer);
+    Sdl->UpdateTexture(Texture, nullptr, Colours.data(), ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
+    Sdl->SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    Sdl->RenderClear(Renderer);
+    Sdl->RenderCopy(Renderer, Texture, nullptr, nullptr);
+    Sdl->RenderPresent(Renderer);
   }
 
   // True when the event handed something to the PC's keyboard.
@@ -239,10 +244,11 @@ class WindowScreen final : public PcScreen {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
-  SDL_Thread* Watcher = nullptr;
+  std::thread Watcher;
   int StopPipe[2] = {-1, -1};
   Uint32 WakeEvent = static_cast<Uint32>(-1);
   bool Started = false;
+  const SdlFunctions* Sdl = nullptr;
   std::vector<std::uint32_t> Colours;
 };
 

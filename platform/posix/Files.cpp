@@ -1,17 +1,15 @@
 #include "platform/Files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <map>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "base/Failures.h"
+#include "platform/posix/FolderListings.h"
 
 namespace {
 
@@ -19,88 +17,27 @@ namespace {
   throw FileError{code, operation, name};
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Exists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Folder listings by lower-case name, read once per folder and kept while the
-// folder's modification time stays the same, so that creating many files in
-// one folder (the export of a whole set) does not read the folder each time.
-struct FolderListing {
-  timespec Modified{};
-  std::map<std::string, std::string> ByLowerName;  // the first name in byte order
-};
-
-std::map<std::string, FolderListing>& Listings() {
-  static std::map<std::string, FolderListing> listings;
-  return listings;
-}
-
-std::string Lower(const std::string& text) {
-  std::string lower = text;
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
-
-std::optional<timespec> ModifiedTime(const std::string& folder) {
-  struct stat info;
-  if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
-  return info.st_mtim;
-}
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-void AddToListing(FolderListing& listing, const std::string& entryName) {
-  auto [slot, added] = listing.ByLowerName.try_emplace(Lower(entryName), entryName);
-  if (!added && entryName < slot->second) slot->second = entryName;
-}
-
-const FolderListing* ListFolder(const std::string& folder) {
-  const std::string path = folder.empty() ? "." : folder;
-  const std::optional<timespec> modified = ModifiedTime(path);
-  if (!modified) return nullptr;
-  auto cached = Listings().find(path);
-  if (cached != Listings().end() && SameTime(cached->second.Modified, *modified)) return &cached->second;
-
-  DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return nullptr;
-  FolderListing listing;
-  listing.Modified = *modified;
-  while (const dirent* entry = ::readdir(dir)) {
-    AddToListing(listing, entry->d_name);
+// Repeats move(done), a read or write of the bytes from done on, until size
+// bytes have moved or a call moves none; returns how many moved. A call cut
+// short by a signal is repeated.
+template <typename Move>
+std::size_t Transfer(const FileHandle& file, const char* operation, std::size_t size, Move&& move) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t moved = move(done);
+    if (moved < 0) {
+      if (errno == EINTR) continue;
+      Raise(errno, operation, file.Name());
+    }
+    if (moved == 0) break;
+    done += static_cast<std::size_t>(moved);
   }
-  ::closedir(dir);
-  return &(Listings()[path] = std::move(listing));
-}
-
-// The entry of folder that matches part without regard to case, if any.
-std::optional<std::string> MatchInFolder(const std::string& folder, const std::string& part) {
-  const FolderListing* listing = ListFolder(folder);
-  if (listing == nullptr) return std::nullopt;
-  const auto match = listing->ByLowerName.find(Lower(part));
-  if (match == listing->ByLowerName.end()) return std::nullopt;
-  return match->second;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Keeps a listing read before the program created path up to date.
-void NoteCreated(const std::string& path) {
-  const std::string folder = FolderOf(path);
-  auto cached = Listings().find(folder);
-  if (cached == Listings().end()) return;
-  const std::optional<timespec> modified = ModifiedTime(folder);
-  if (!modified) return;
-  const std::size_t slash = path.rfind('/');
-  AddToListing(cached->second, slash == std::string::npos ? path : path.substr(slash + 1));
-  cached->second.Modified = *modified;
+  return done;
 }
 
 FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
@@ -135,45 +72,40 @@ FileHandle CreateFile(const std::string& name) {
 }
 
 void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
-  std::size_t done = 0;
-  while (done < into.size()) {
-    const ssize_t got = ::read(file.Descriptor(), into.data() + done, into.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Raise(errno, "read", file.Name());
-    }
-    if (got == 0) throw ShortRead(file.Name());
-    done += static_cast<std::size_t>(got);
-  }
+  const std::size_t got = Transfer(file, "read", into.size(), [&](std::size_t done) {
+    return ::read(file.Descriptor(), into.data() + done, into.size() - done);
+  });
+  if (got < into.size()) throw ShortRead(file.Name());
+}
+
+std::size_t ReadBytesUpTo(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into) {
+  return Transfer(file, "read", into.size(), [&](std::size_t done) {
+    return ::pread(file.Descriptor(), into.data() + done, into.size() - done, static_cast<off_t>(position + done));
+  });
+}
+
+void ReadBytesAt(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into) {
+  if (ReadBytesUpTo(file, position, into) < into.size()) throw ShortRead(file.Name());
 }
 
 void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Raise(errno, "write", file.Name());
-    }
-    if (put == 0) Raise(ShortWriteCode, "write", file.Name());
-    done += static_cast<std::size_t>(put);
-  }
+  const std::size_t put = Transfer(file, "write", bytes.size(), [&](std::size_t done) {
+    return ::write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
+  });
+  if (put < bytes.size()) Raise(ShortWriteCode, "write", file.Name());
 }
 
-void SeekTo(FileHandle& file, std::uint64_t position) {
-  if (::lseek(file.Descriptor(), static_cast<off_t>(position), SEEK_SET) < 0) Raise(errno, "seek", file.Name());
+void WriteBytesAt(FileHandle& file, std::uint64_t position, std::span<const std::uint8_t> bytes) {
+  const std::size_t put = Transfer(file, "write", bytes.size(), [&](std::size_t done) {
+    return ::pwrite(file.Descriptor(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(position + done));
+  });
+  if (put < bytes.size()) Raise(ShortWriteCode, "write", file.Name());
 }
 
 std::uint64_t FileSize(FileHandle& file) {
   struct stat info;
   if (::fstat(file.Descriptor(), &info) != 0) Raise(errno, "size", file.Name());
   return static_cast<std::uint64_t>(info.st_size);
-}
-
-std::uint64_t FilePosition(FileHandle& file) {
-  const off_t position = ::lseek(file.Descriptor(), 0, SEEK_CUR);
-  if (position < 0) Raise(errno, "seek", file.Name());
-  return static_cast<std::uint64_t>(position);
 }
 
 void TruncateAt(FileHandle& file, std::uint64_t length) {
@@ -198,10 +130,7 @@ void CloseFile(FileHandle& file) {
   if (::close(fd) != 0 && errno != EINTR) Raise(errno, "close", file.Name());
 }
 
-void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) {
-  SeekTo(File, position);
-  ReadBytes(File, into);
-}
+void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) { ReadBytesAt(File, position, into); }
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
@@ -221,31 +150,9 @@ void CheckNameFits(const std::string& name) {
 bool NameTaken(const std::string& name) { return !name.empty() && Exists(FindName(name)); }
 
 int CreateRefusal(const std::string& name) {
-  if (::access(FolderOf(FindName(name)).c_str(), W_OK | X_OK) != 0) return errno;
+  const std::string found = FindName(name);
+  const std::size_t slash = found.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : found.substr(0, slash + 1);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
   return 0;
-}
-
-std::string FindName(const std::string& name) {
-  if (name.empty() || Exists(name)) return name;
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t slash = name.find('/', start);
-    const std::size_t end = slash == std::string::npos ? name.size() : slash;
-    parts.push_back(name.substr(start, end - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  // parts[0] is empty for an absolute name; empty parts keep their slashes.
-  std::string found;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    std::string chosen = part;
-    if (!part.empty() && part != "." && part != ".." && !Exists(found + part)) {
-      if (auto match = MatchInFolder(found, part)) chosen = *match;
-    }
-    found += chosen;
-    if (i + 1 < parts.size()) found += '/';
-  }
-  return found;
 }

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(canvas.Rows >= 1 && canvas.Rows <= MaxRows, "a canvas has 1 to 62 rows");
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) Check(canvas.Pixels[p] != ReservedIndex, "no pixel holds 255");
 
-  const Bytes again = EncodeBmp(canvas, palette);
+  const Bytes again = EncodeBmp(canvas, MakeBmpPalette(palette));
   MemorySource exported(again, "Q.bmp");
   const Canvas back = DecodeBmp(exported, "Q.bmp", palette);
   Check(back.Rows == canvas.Rows, "an imported picture exports and imports again with its rows");

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
     Check(canvas.Pixels[p] == plain.Pixels.Pixels[p], "the canvas holds the code's pixels");
 
-  const Bytes bmp = EncodeBmp(canvas, palette);
+  const Bytes bmp = EncodeBmp(canvas, MakeBmpPalette(palette));
   Check(bmp.size() == BmpPixelsOffset + 32u * canvas.Rows, "the BMP file holds header, palette and rows");
   MemorySource source(bmp, "P.bmp");
   const Canvas back = DecodeBmp(source, "P.bmp", palette);

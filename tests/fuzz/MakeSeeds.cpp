@@ -125,7 +125,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
       }
       try {
         Bytes bmp = {static_cast<std::uint8_t>(code.size() % 2)};
-        const Bytes file = EncodeBmp(PictureCanvas(code, 1), SelectedPalette(bmp[0]));
+        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0])));
         bmp.insert(bmp.end(), file.begin(), file.end());
         seeds.Add("BmpImport", bmp);
       } catch (const NumberedError&) {
@@ -135,7 +135,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
 }
 
 void AddBmpShapes(SeedWriter& seeds, const Set& demo) {
-  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), Xcom2Palette);
+  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), MakeBmpPalette(Xcom2Palette));
   auto add = [&seeds](Bytes shaped) {
     shaped.insert(shaped.begin(), 1);
     seeds.Add("BmpImport", shaped);
@@ -224,7 +224,7 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
 }
 
 void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
-  const Bytes bmp = EncodeBmp(Stripes(5, 30), Xcom1Palette);
+  const Bytes bmp = EncodeBmp(Stripes(5, 30), MakeBmpPalette(Xcom1Palette));
   const std::vector<std::vector<std::string>> lines = {
       {"x", "S"}, {"-2", "e", "S", "3", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S.PCK"}, {"e", "S", "0"}};
   for (const Set& set : sets) {

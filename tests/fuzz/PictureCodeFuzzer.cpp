@@ -40,8 +40,8 @@ PlainWalk Plain(const Bytes& code) {
 }
 
 auto Recorder(Pixels& into) {
-  return [&into](std::uint64_t position, std::uint8_t index) {
-    into.emplace_back(position, index);
+  return [&into](std::uint64_t position, std::span<const std::uint8_t> run) {
+    for (const std::uint8_t index : run) into.emplace_back(position++, index);
     return true;
   };
 }
@@ -51,7 +51,9 @@ bool SameExtent(const PictureExtent& a, const PictureExtent& b) { return a.End =
 void CheckWalks(const Bytes& code, std::size_t split) {
   const PlainWalk plain = Plain(code);
   Pixels whole;
-  Check(SameExtent(WalkPicture(std::span<const std::uint8_t>(code), Recorder(whole)), plain.Extent) &&
+  Check(SameExtent(WalkPicture(std::span<const std::uint8_t>(code),
+                               [&whole](std::uint64_t position, std::uint8_t index) { whole.emplace_back(position, index); }),
+                   plain.Extent) &&
             whole == plain.Drawn,
         "the walk follows the code's rules");
 
@@ -63,7 +65,7 @@ void CheckWalks(const Bytes& code, std::size_t split) {
 
   MemorySource source(code, "code");
   Pixels stored;
-  Check(SameExtent(WalkPicture(StoredCode{source, 0, code.size()}, Recorder(stored)), plain.Extent) &&
+  Check(SameExtent(WalkPictureRuns(StoredCode{source, 0, code.size()}, Recorder(stored)), plain.Extent) &&
             stored == plain.Drawn,
         "a walk read from where the code stands is the walk of the whole");
 
@@ -81,8 +83,11 @@ void CheckWalks(const Bytes& code, std::size_t split) {
     expected.Pixels[position] = index;
   }
   Check(canvas.Pixels == expected.Pixels, "decoding draws the pixels on the canvas");
-  Check(beyond ? decoded.End == *beyond + 1 && decoded.PixelEnd == *beyond + 1 : SameExtent(decoded, plain.Extent),
-        "decoding walks the whole code or ends at the first pixel beyond the canvas");
+  Check(beyond ? decoded.PixelEnd > *beyond && decoded.End == decoded.PixelEnd : SameExtent(decoded, plain.Extent),
+        "decoding walks the whole code or ends after the first pixel beyond the canvas");
+  Canvas fromStored;
+  DecodePicture(StoredCode{source, 0, code.size()}, fromStored);
+  Check(fromStored.Pixels == expected.Pixels, "decoding a code where it stands draws the same pixels");
 }
 
 void CheckEncoding(const Canvas& canvas) {

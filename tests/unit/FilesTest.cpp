@@ -29,6 +29,49 @@ TEST(FindName, UnmatchedPartsStayAsWritten) {
   EXPECT_EQ(FindName(""), "");
 }
 
+// The lookup keeps what it read of a folder; each change made between two
+// lookups shows in the second.
+TEST(FindName, SeesEveryChangeOfAFolderItHasRead) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteFileBytes(folder / "UNITS/A.PCK", {1});
+  EXPECT_EQ(FindName(folder / "UNITS/a.pck"), folder / "UNITS/A.PCK");
+
+  FileHandle created = CreateFile(folder / "UNITS/New.bmp");
+  CloseFile(created);
+  EXPECT_EQ(FindName(folder / "UNITS/NEW.BMP"), folder / "UNITS/New.bmp");
+
+  std::filesystem::rename(folder / "UNITS/A.PCK", folder / "UNITS/B.PCK");
+  EXPECT_EQ(FindName(folder / "UNITS/b.pck"), folder / "UNITS/B.PCK");
+  EXPECT_EQ(FindName(folder / "UNITS/a.pck"), folder / "UNITS/a.pck");
+
+  // A folder removed and made anew under the same name is a new folder.
+  std::filesystem::remove_all(folder / "UNITS");
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteFileBytes(folder / "UNITS/C.PCK", {2});
+  EXPECT_EQ(FindName(folder / "UNITS/c.pck"), folder / "UNITS/C.PCK");
+}
+
+// Lookups in many folders, each folder again after all the others, find the
+// same names, and the folders kept open stay few.
+TEST(FindName, ManyFoldersStayRightAndFewStayOpen) {
+  TempFolder folder;
+  constexpr int Folders = 40;
+  const auto name = [&](int i, const std::string& file) { return folder / ("D" + std::to_string(i) + "/" + file); };
+  for (int i = 0; i < Folders; ++i) {
+    std::filesystem::create_directory(folder / ("D" + std::to_string(i)));
+    WriteFileBytes(name(i, "PIC.PCK"), {1});
+  }
+  const auto openDescriptors = [] {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return std::distance(begin(fds), end(fds));
+  };
+  const auto before = openDescriptors();
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < Folders; ++i) EXPECT_EQ(FindName(name(i, "pic.pck")), name(i, "PIC.PCK")) << round << " " << i;
+  EXPECT_LT(openDescriptors() - before, Folders / 2);
+}
+
 TEST(CreateFile, EmptiesAnExistingFileOfAnyCase) {
   TempFolder folder;
   WriteFileBytes(folder / "SPRIT001.BMP", Bytes(10, 1));
@@ -118,10 +161,32 @@ TEST(Files, ReserveGrowsTruncateCuts) {
   EXPECT_EQ(FileSize(file), 10u);
   TruncateAt(file, 2);
   EXPECT_EQ(FileSize(file), 2u);
-  SeekTo(file, 1);
-  EXPECT_EQ(FilePosition(file), 1u);
   CloseFile(file);
   EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2}));
 }
 
+TEST(Files, ReadsAndWritesAtAPosition) {
+  TempFolder folder;
+  WriteFileBytes(folder / "F", {1, 2, 3, 4, 5});
+  FileHandle file = OpenForUpdate(folder / "F");
+  WriteBytesAt(file, 3, Bytes{7, 8, 9});
+  Bytes two(2);
+  ReadBytesAt(file, 1, two);
+  EXPECT_EQ(two, (Bytes{2, 3}));
+  Bytes four(4);
+  EXPECT_EQ(ReadBytesUpTo(file, 4, four), 2u);
+  EXPECT_EQ(Bytes(four.begin(), four.begin() + 2), (Bytes{8, 9}));
+  try {
+    ReadBytesAt(file, 5, four);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ShortReadCode);
+    EXPECT_EQ(error.Operation, "read");
+  }
+  CloseFile(file);
+  EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2, 3, 7, 8, 9}));
+}
+
+// A stretch longer than the first piece comes in several reads, each
+// continuing where the last one stopped.
 }  // namespace

@@ -24,7 +24,7 @@ Bytes BmpBytes(const GamePalette& palette, const std::vector<Bytes>& rowsBottomF
 }
 
 Bytes Exported(const Bytes& code, const GamePalette& palette = Xcom1Palette) {
-  return EncodeBmp(PictureCanvas(code, 1), palette);
+  return EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(palette));
 }
 
 TEST(EncodeBmp, WritesHeaderPaletteAndRowsBottomFirst) {

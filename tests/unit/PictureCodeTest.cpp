@@ -101,14 +101,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureExtentTest,
                                            ExtentCase{"PixelFarBeyondCanvas", {200, 4, 255}, 6401, 6401}),
                          CaseName{});
 
+// The walk ends after the run of pixels that holds the first one beyond the
+// canvas: no later pixel could be on it.
 TEST(DecodePicture, FirstPixelBeyondTheCanvasEndsTheWalk) {
   Canvas canvas;
   // 62 rows down, then a skip to the last slot of the 2000 bytes and on past it.
-  const PictureCode code{62, 254, 15, 9, 10, 11, 255};
+  const PictureCode code{62, 254, 15, 9, 10, 11, 254, 5, 12, 255};
   const PictureExtent extent = DecodePicture(code, canvas);
   EXPECT_EQ(canvas.Pixels[1999], 9);
-  EXPECT_EQ(extent.PixelEnd, 2001u);
-  EXPECT_EQ(extent.End, 2001u);
+  EXPECT_EQ(extent.PixelEnd, 2002u);
+  EXPECT_EQ(extent.End, 2002u);
 }
 
 // A stored code is read in pieces: a walk whose bytes are handed over in any
@@ -122,19 +124,21 @@ TEST(WalkPicture, PiecesGiveTheWalkOfTheWholeCode) {
   code.insert(code.end(), WalkPieceSize - 2, SkipMarker);
   code.insert(code.end(), {EndMarker, 6});  // the end marker starts the third piece
   auto record = [](Pixels& into) {
-    return [&into](std::uint64_t position, std::uint8_t index) {
-      into.emplace_back(position, index);
+    return [&into](std::uint64_t position, std::span<const std::uint8_t> run) {
+      for (const std::uint8_t index : run) into.emplace_back(position++, index);
       return true;
     };
   };
   Pixels whole;
-  const PictureExtent wholeExtent = WalkPicture(std::span<const std::uint8_t>(code), record(whole));
+  const PictureExtent wholeExtent = WalkPicture(std::span<const std::uint8_t>(code), [&whole](std::uint64_t position, std::uint8_t index) {
+    whole.emplace_back(position, index);
+  });
   EXPECT_EQ(whole.size(), WalkPieceSize - 1);
   EXPECT_EQ(whole.back(), (std::pair<std::uint64_t, std::uint8_t>{32 + WalkPieceSize - 3 + 1 + 40, 9}));
 
   MemorySource source(code, "SET.pck");
   Pixels stored;
-  const PictureExtent storedExtent = WalkPicture(StoredCode{source, 0, code.size()}, record(stored));
+  const PictureExtent storedExtent = WalkPictureRuns(StoredCode{source, 0, code.size()}, record(stored));
   EXPECT_EQ(stored, whole);
   EXPECT_EQ(storedExtent.End, wholeExtent.End);
   EXPECT_EQ(storedExtent.PixelEnd, wholeExtent.PixelEnd);
@@ -156,10 +160,11 @@ TEST(WalkPicture, ReadsNothingAfterTheEndMarker) {
   code[WalkPieceSize - 1] = EndMarker;
   MemorySource source(code, "SET.pck");
   int pixels = 0;
-  const PictureExtent extent = WalkPicture(StoredCode{source, 0, std::uint64_t{1} << 40}, [&pixels](std::uint64_t, std::uint8_t) {
-    ++pixels;
-    return true;
-  });
+  const PictureExtent extent =
+      WalkPictureRuns(StoredCode{source, 0, std::uint64_t{1} << 40}, [&pixels](std::uint64_t, std::span<const std::uint8_t> run) {
+        pixels += static_cast<int>(run.size());
+        return true;
+      });
   EXPECT_EQ(pixels, static_cast<int>(WalkPieceSize) - 2);
   EXPECT_EQ(extent.End, WalkPieceSize - 2);
 }

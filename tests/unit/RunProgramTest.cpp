@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "base/Failures.h"
 #include "frontend/RunProgram.h"
@@ -35,6 +37,34 @@ class BreakingConsole final : public Console {
 };
 
 const std::string Banner = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
+
+// Keeps every write apart.
+class RecordingConsole final : public Console {
+ public:
+  void Write(std::string_view text) override { Writes.emplace_back(text); }
+  std::vector<std::string> Writes;
+};
+
+// A progress text goes out in one write before its work, "Done." with its
+// line end in one after it, and an error line in one.
+TEST(RunProgram, EachTextIsOneWrite) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRITES.pck", {0, 1, 255, 0, 2, 255});
+  WriteFileBytes(folder / "SPRITES.tab", {0, 0, 3, 0});
+  RecordingConsole extract;
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  EXPECT_EQ(RunProgram({"x", folder / "SPRITES"}, extract, pc), 0);
+  EXPECT_EQ(extract.Writes, (std::vector<std::string>{Banner, "Writing " + (folder / "SPRIT001.bmp") + " ... ",
+                                                      "Done.\r\n", "Writing " + (folder / "SPRIT002.bmp") + " ... ",
+                                                      "Done.\r\n"}));
+
+  RecordingConsole refused;
+  EXPECT_EQ(RunProgram({"e", folder / "SPRITES", "3"}, refused, pc), 5);
+  ASSERT_GE(refused.Writes.size(), 3u);
+  EXPECT_EQ(refused.Writes[1], "Writing " + (folder / "SPRITES.bmp") + " ... ");
+  EXPECT_EQ(refused.Writes.back(), "Error 5: Number 3 not found \r\n");
+}
 
 TEST(RunProgram, CtrlCStopsExtractionBetweenPictures) {
   TempFolder folder;

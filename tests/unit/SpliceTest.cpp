@@ -14,11 +14,16 @@
 
 namespace {
 
+// Blocks of 1000 bytes keep the files of the cases small; one case moves
+// several blocks of the program's own size.
+constexpr std::size_t SmallBlock = 1000;
+
 struct SpliceCase {
   const char* Name;
   std::size_t size;
   std::size_t position;
   std::size_t count;
+  std::size_t blockSize = SmallBlock;
 };
 void PrintTo(const SpliceCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -37,6 +42,7 @@ const SpliceCase SpliceCases[] = {
     {"OneByteTail", 1001, 1000, 1},
     {"AtTheStart", 1500, 0, 1},
     {"CountZero", 2500, 100, 0},
+    {"ProgramBlocks", 5 * SpliceBlockSize / 2, 100, 1001, SpliceBlockSize},
 };
 
 TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
@@ -45,7 +51,7 @@ TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
   const Bytes before = Filler(c.size, 0);
   WriteFileBytes(folder / "F", before);
 
-  InsertBytes(folder / "F", c.position, c.count);
+  InsertBytes(folder / "F", c.position, c.count, c.blockSize);
 
   const Bytes after = ReadFileBytes(folder / "F");
   Bytes expected(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(c.position));
@@ -61,7 +67,7 @@ TEST_P(RemoveBytesTest, ClosesTheStretchAndShortens) {
   const Bytes before = Filler(c.size, 0);
   WriteFileBytes(folder / "F", before);
 
-  RemoveBytes(folder / "F", c.position, c.count);
+  RemoveBytes(folder / "F", c.position, c.count, c.blockSize);
 
   Bytes expected(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(c.position));
   expected.insert(expected.end(), before.begin() + static_cast<std::ptrdiff_t>(c.position + c.count), before.end());

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measures how close `e` and `x` come to the file work they must do: each is
+# timed against a small C program that opens, reads, creates and writes the
+# same files and prints the same texts, without decoding (tools/bench/).
+# The runs alternate, A B A B ..., and the ratio is taken pair by pair.
+#   e: `glimmet e SPRITES 500 PIC.bmp` against ExtractOneFloor
+#   x: `glimmet x SPRITES` of 1,000 pictures against ExtractAllFloor; the BMP
+#      files of the run before are deleted first (untimed), so every run
+#      creates its files anew
+# Usage: tools/bench.sh [FOLDER]   (FOLDER: where the sets go; default a new
+# temporary folder, deleted at the end). Builds build/glimmet first. Needs
+# bash, cmake, ninja and a C compiler (CC, default cc).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+cmake -S . -B build -G Ninja >/dev/null
+ninja -C build glimmet >/dev/null
+glimmet=$PWD/build/glimmet
+
+tools=$PWD/build/bench
+mkdir -p "$tools"
+for program in PairedRuns ExtractOneFloor ExtractAllFloor MakeBenchSet; do
+  "${CC:-cc}" -O2 -Wall -Wextra -Werror -o "$tools/$program" "tools/bench/$program.c"
+done
+
+if [ $# -ge 1 ]; then
+  work=$(mktemp -d "$1/glimmet-bench-XXXXXX")
+else
+  work=$(mktemp -d)
+fi
+trap 'rm -rf "$work"' EXIT
+
+# One set for each program, so that neither works on the other's files.
+mkdir "$work/a" "$work/b"
+"$tools/MakeBenchSet" "$work/a/SPRITES" 1000
+cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/b/"
+rows=44  # every picture of the set has 44 rows
+
+echo "e of one picture (start-up), target median at most 1.5:"
+"$tools/PairedRuns" 101 "" "" -- "$glimmet" e "$work/a/SPRITES" 500 "$work/a/PIC.bmp" \
+  -- "$tools/ExtractOneFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" 500 "$work/b/PIC.bmp"
+
+echo "x of 1,000 pictures, target median at most 1.10:"
+"$tools/PairedRuns" 51 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
+  -- "$glimmet" x "$work/a/SPRITES" \
+  -- "$tools/ExtractAllFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" "$work/b/SPRIT" "$rows"
