@@ -10,6 +10,7 @@
 #include "bitmap/GamePalettes.h"
 #include "fuzz/Check.h"
 #include "fuzz/FuzzInput.h"
+#include "support/PlainWalk.h"
 
 namespace {
 
@@ -20,23 +21,16 @@ struct PlainCover {
 };
 
 // How far the code reaches, whether a pixel lies beyond the last row, and the
-// pixels on the canvas, byte by byte.
+// pixels on the canvas, by the code's rules.
 PlainCover Plain(const Bytes& code) {
+  const PlainWalk walk = WalkByTheRules(code);
   PlainCover cover;
+  cover.End = walk.Extent.End;
   cover.Pixels.Pixels.fill(TransparentIndex);
-  if (code.empty()) return cover;
-  std::uint64_t position = std::uint64_t{code[0]} * 32;
-  for (std::size_t i = 1; i < code.size() && code[i] != 255; ++i) {
-    if (code[i] == 254) {
-      if (++i == code.size()) break;
-      position += code[i];
-    } else {
-      if (position >= 32 * MaxRows) cover.PixelBeyondTheRows = true;
-      if (position < CanvasPixels) cover.Pixels.Pixels[position] = code[i];
-      ++position;
-    }
+  for (const auto& [position, index] : walk.Drawn) {
+    if (position >= 32 * MaxRows) cover.PixelBeyondTheRows = true;
+    if (position < CanvasPixels) cover.Pixels.Pixels[position] = index;
   }
-  cover.End = position;
   return cover;
 }
 

@@ -19,17 +19,13 @@
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
 #include "fuzz/FuzzInput.h"
+#include "support/SpriteSets.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-struct Set {
-  Bytes Pck;
-  Bytes Tab;  // empty: no TAB file
-};
-
 // The codes of a set's pictures, as far as their ranges can be read.
-std::vector<Bytes> CodesOf(const Set& set) {
+std::vector<Bytes> CodesOf(const SpriteSet& set) {
   const PictureIndex index = ParseIndex(set.Tab, set.Pck.size());
   std::vector<Bytes> codes;
   for (std::uint32_t k = 1; k <= index.Count; ++k) {
@@ -39,15 +35,6 @@ std::vector<Bytes> CodesOf(const Set& set) {
       codes.emplace_back(set.Pck.begin() + static_cast<std::ptrdiff_t>(start), set.Pck.begin() + static_cast<std::ptrdiff_t>(end));
   }
   return codes;
-}
-
-Set SetOf(const std::vector<Bytes>& codes, int width) {
-  Set set;
-  for (const Bytes& code : codes) {
-    AppendLittle(set.Tab, set.Pck.size(), width);
-    set.Pck.insert(set.Pck.end(), code.begin(), code.end());
-  }
-  return set;
 }
 
 Canvas Stripes(int rows, std::uint8_t colour) {
@@ -62,20 +49,20 @@ Canvas Stripes(int rows, std::uint8_t colour) {
 // Small sets of other shapes than the demo's: 4-byte entries, offsets past
 // 65,535, an odd-length TAB file, blank forms, damaged ranges, and the
 // smallest sets that once lost pictures.
-std::vector<Set> SmallSets() {
-  std::vector<Set> sets;
+std::vector<SpriteSet> SmallSets() {
+  std::vector<SpriteSet> sets;
   const std::vector<Bytes> three = {EncodePicture(Stripes(1, 10)), EncodePicture(Stripes(3, 40)), EncodePicture(Stripes(2, 90))};
-  sets.push_back(SetOf(three, 2));
-  sets.push_back(SetOf(three, 4));
-  Set odd = SetOf(three, 2);
+  sets.push_back(MakeSpriteSet(three, 2));
+  sets.push_back(MakeSpriteSet(three, 4));
+  SpriteSet odd = MakeSpriteSet(three, 2);
   odd.Tab.push_back(5);
   sets.push_back(odd);
-  sets.push_back({SetOf(three, 2).Pck, {}});
-  sets.push_back(SetOf({{255}, {255, 255}, {254, 255, 255}, {0, 7, 255}, {70, 5, 255}, {0, 1, 2}}, 2));
+  sets.push_back({MakeSpriteSet(three, 2).Pck, {}});
+  sets.push_back(MakeSpriteSet({{255}, {255, 255}, {254, 255, 255}, {0, 7, 255}, {70, 5, 255}, {0, 1, 2}}, 2));
   // Offsets that wrap at 65,536 in a set whose fourth picture lies before the second.
   sets.push_back({{0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255, 255, 0, 7, 255, 255}, TabFile({0, 8, 12, 2, 4}, 2)});
   // Just below 65,535 bytes with 4-byte entries.
-  Set near = SetOf({EncodePicture(Stripes(2, 20)), Bytes(65533 - 66, 9)}, 4);
+  SpriteSet near = MakeSpriteSet({EncodePicture(Stripes(2, 20)), Bytes(65533 - 66, 9)}, 4);
   near.Pck.resize(65533, 9);
   sets.push_back(near);
   // A picture without an end marker before stray bytes.
@@ -110,8 +97,8 @@ Bytes Words(const std::vector<std::string>& words) {
   return line;
 }
 
-void AddPictureSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
-  for (const Set& set : sets) {
+void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (const SpriteSet& set : sets) {
     for (const Bytes& code : CodesOf(set)) {
       Bytes picture;
       AddNumber(picture, code.size() / 2, 2);
@@ -134,7 +121,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
   }
 }
 
-void AddBmpShapes(SeedWriter& seeds, const Set& demo) {
+void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
   const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), MakeBmpPalette(Xcom2Palette));
   auto add = [&seeds](Bytes shaped) {
     shaped.insert(shaped.begin(), 1);
@@ -157,8 +144,8 @@ void AddBmpShapes(SeedWriter& seeds, const Set& demo) {
   add(cut);
 }
 
-void AddIndexSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
-  for (const Set& set : sets) {
+void AddIndexSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (const SpriteSet& set : sets) {
     for (const std::uint64_t pckSize : {std::uint64_t{set.Pck.size()}, std::uint64_t{70000}, (std::uint64_t{1} << 32) + 10}) {
       Bytes index;
       AddNumber(index, pckSize, 5);
@@ -169,7 +156,7 @@ void AddIndexSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
   }
 }
 
-void AddSpliceSeeds(SeedWriter& seeds, const Set& demo) {
+void AddSpliceSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   for (const bool insert : {true, false}) {
     for (const std::uint64_t position : {0u, 100u, 5000u}) {
       Bytes splice = {static_cast<std::uint8_t>(insert ? 0 : 1)};
@@ -182,7 +169,7 @@ void AddSpliceSeeds(SeedWriter& seeds, const Set& demo) {
   }
 }
 
-Bytes ReplaceInput(const Set& set, std::uint16_t number, std::optional<std::uint16_t> limit, const Canvas& canvas) {
+Bytes ReplaceInput(const SpriteSet& set, std::uint16_t number, std::optional<std::uint16_t> limit, const Canvas& canvas) {
   Bytes input = {0};
   AddNumber(input, number, 2);
   input.push_back(limit ? 0 : 1);
@@ -195,8 +182,8 @@ Bytes ReplaceInput(const Set& set, std::uint16_t number, std::optional<std::uint
   return input;
 }
 
-void AddReplaceSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
-  for (const Set& set : sets) {
+void AddReplaceSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (const SpriteSet& set : sets) {
     const std::uint32_t count = ParseIndex(set.Tab, set.Pck.size()).Count;
     for (const std::uint32_t number : {1u, count / 2 + 1, count, count + 1}) {
       seeds.Add("Replace", ReplaceInput(set, static_cast<std::uint16_t>(number), std::nullopt, Stripes(3, 60)));
@@ -205,8 +192,8 @@ void AddReplaceSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
   }
 }
 
-void AddBrowserSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
-  for (const Set& set : sets) {
+void AddBrowserSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (const SpriteSet& set : sets) {
     Bytes browser = {0, static_cast<std::uint8_t>(set.Tab.empty() ? 0 : 1)};
     AddBlock(browser, set.Pck);
     AddBlock(browser, set.Tab);
@@ -223,11 +210,11 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
   for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
 }
 
-void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<Set>& sets) {
+void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   const Bytes bmp = EncodeBmp(Stripes(5, 30), MakeBmpPalette(Xcom1Palette));
   const std::vector<std::vector<std::string>> lines = {
       {"x", "S"}, {"-2", "e", "S", "3", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S.PCK"}, {"e", "S", "0"}};
-  for (const Set& set : sets) {
+  for (const SpriteSet& set : sets) {
     for (const auto& line : lines) {
       for (const bool limited : {false, true}) {
         Bytes run = {static_cast<std::uint8_t>(limited ? 0 : 1)};
@@ -251,8 +238,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string demoFolder = argv[1];
-  const Set demo{ReadFileBytes(demoFolder + "/DEMO.PCK"), ReadFileBytes(demoFolder + "/DEMO.TAB")};
-  std::vector<Set> sets = SmallSets();
+  const SpriteSet demo{ReadFileBytes(demoFolder + "/DEMO.PCK"), ReadFileBytes(demoFolder + "/DEMO.TAB")};
+  std::vector<SpriteSet> sets = SmallSets();
   sets.insert(sets.begin(), demo);
 
   std::filesystem::remove_all(argv[2]);

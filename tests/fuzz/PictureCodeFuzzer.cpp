@@ -11,33 +11,11 @@
 #include "archive/PictureCode.h"
 #include "fuzz/Check.h"
 #include "fuzz/FuzzInput.h"
+#include "support/PlainWalk.h"
 
 namespace {
 
 using Pixels = std::vector<std::pair<std::uint64_t, std::uint8_t>>;
-
-struct PlainWalk {
-  Pixels Drawn;
-  PictureExtent Extent;
-};
-
-// The code's rules, byte by byte.
-PlainWalk Plain(const Bytes& code) {
-  PlainWalk walk;
-  if (code.empty()) return walk;
-  std::uint64_t position = std::uint64_t{code[0]} * 32;
-  for (std::size_t i = 1; i < code.size() && code[i] != 255; ++i) {
-    if (code[i] == 254) {
-      if (++i == code.size()) break;
-      position += code[i];
-    } else {
-      walk.Drawn.emplace_back(position, code[i]);
-      walk.Extent.PixelEnd = ++position;
-    }
-  }
-  walk.Extent.End = position;
-  return walk;
-}
 
 auto Recorder(Pixels& into) {
   return [&into](std::uint64_t position, std::span<const std::uint8_t> run) {
@@ -49,7 +27,7 @@ auto Recorder(Pixels& into) {
 bool SameExtent(const PictureExtent& a, const PictureExtent& b) { return a.End == b.End && a.PixelEnd == b.PixelEnd; }
 
 void CheckWalks(const Bytes& code, std::size_t split) {
-  const PlainWalk plain = Plain(code);
+  const PlainWalk plain = WalkByTheRules(code);
   Pixels whole;
   Check(SameExtent(WalkPicture(std::span<const std::uint8_t>(code),
                                [&whole](std::uint64_t position, std::uint8_t index) { whole.emplace_back(position, index); }),

@@ -3,6 +3,7 @@
 #include "browser/Font8x8.h"
 #include "browser/ShowPictures.h"
 #include "pc/EmulatedPc.h"
+#include "support/PlainWalk.h"
 
 namespace {
 
@@ -20,17 +21,8 @@ Video ExpectedPage(const std::vector<PictureCode>& codes, std::size_t page) {
     const long long x0 = static_cast<long long>(slot % 8) * 40;
     const long long y0 = static_cast<long long>(slot / 8) * 66 + 5;
     const PictureCode& code = codes[number - 1];
-    if (!code.empty()) {
-      long long position = code[0] * 32LL;
-      for (std::size_t i = 1; i < code.size() && code[i] != 255; ++i) {
-        if (code[i] == 254) {
-          if (++i < code.size()) position += code[i];
-        } else {
-          Plot(video, x0 + position % 32, y0 + position / 32, code[i]);
-          ++position;
-        }
-      }
-    }
+    for (const auto& [position, index] : WalkByTheRules(code).Drawn)
+      Plot(video, x0 + static_cast<long long>(position % 32), y0 + static_cast<long long>(position / 32), index);
     const std::string label = std::to_string(number);
     for (std::size_t c = 0; c < label.size(); ++c) {
       for (int r = 0; r < 8; ++r) {
