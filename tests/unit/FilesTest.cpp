@@ -187,6 +187,4 @@ TEST(Files, ReadsAndWritesAtAPosition) {
   EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2, 3, 7, 8, 9}));
 }
 
-// A stretch longer than the first piece comes in several reads, each
-// continuing where the last one stopped.
 }  // namespace
