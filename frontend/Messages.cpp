@@ -56,6 +56,10 @@ std::string RuntimeErrorLine(const FileError& error) {
          std::string(LineEnd);
 }
 
+std::string RestoredLine(std::string_view pckName, std::string_view journalName) {
+  return "Restored " + std::string(pckName) + " from " + std::string(journalName) + "." + std::string(LineEnd);
+}
+
 std::string InternalFailureLine(std::string_view what) {
   return RuntimeErrorLine(FileError{InternalFailureCode, "run", std::string(what)});
 }

@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/Failures.h"
+#include "platform/FileCallWatch.h"
 
 namespace {
 
@@ -103,7 +107,12 @@ void NoteCreated(const std::string& path) {
   cached->second.Modified = *modified;
 }
 
+// A listing read before the program removed path no longer holds; the next
+// lookup reads the folder again.
+void NoteRemoved(const std::string& path) { Listings().erase(FolderOf(path)); }
+
 FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
+  NoteFileCall(operation, name);
   const std::string found = FindName(name);
   int fd;
   do {
@@ -135,6 +144,7 @@ FileHandle CreateFile(const std::string& name) {
 }
 
 void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
+  NoteFileCall("read", file.Name());
   std::size_t done = 0;
   while (done < into.size()) {
     const ssize_t got = ::read(file.Descriptor(), into.data() + done, into.size() - done);
@@ -148,6 +158,7 @@ void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
 }
 
 void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes) {
+  NoteFileCall("write", file.Name());
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = ::write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
@@ -177,6 +188,7 @@ std::uint64_t FilePosition(FileHandle& file) {
 }
 
 void TruncateAt(FileHandle& file, std::uint64_t length) {
+  NoteFileCall("truncate", file.Name());
   int result;
   do {
     result = ::ftruncate(file.Descriptor(), static_cast<off_t>(length));
@@ -185,6 +197,7 @@ void TruncateAt(FileHandle& file, std::uint64_t length) {
 }
 
 void ReserveSize(FileHandle& file, std::uint64_t length) {
+  NoteFileCall("write", file.Name());
   int result;
   do {
     result = ::posix_fallocate(file.Descriptor(), 0, static_cast<off_t>(length));
@@ -192,10 +205,72 @@ void ReserveSize(FileHandle& file, std::uint64_t length) {
   if (result != 0) Raise(result, "write", file.Name());
 }
 
+void ReserveRoom(FileHandle& file, std::uint64_t length) {
+  NoteFileCall("write", file.Name());
+  const std::uint64_t size = FileSize(file);
+  if (length <= size) return;
+#ifdef FALLOC_FL_KEEP_SIZE
+  int result;
+  do {
+    result = ::fallocate(file.Descriptor(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
+                         static_cast<off_t>(length - size));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) Raise(errno, "write", file.Name());
+#endif
+  // No room can be set aside here: what the disk has free must do.
+  struct statvfs disk;
+  if (::fstatvfs(file.Descriptor(), &disk) != 0) Raise(errno, "write", file.Name());
+  if (std::uint64_t{disk.f_bavail} * disk.f_frsize < length - size) Raise(ENOSPC, "write", file.Name());
+}
+
+void FlushFile(FileHandle& file) {
+  NoteFileCall("flush", file.Name());
+  int result;
+  do {
+    result = ::fsync(file.Descriptor());
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Raise(errno, "flush", file.Name());
+}
+
 void CloseFile(FileHandle& file) {
+  NoteFileCall("close", file.Name());
   const int fd = file.Descriptor();
   file.Release();
   if (::close(fd) != 0 && errno != EINTR) Raise(errno, "close", file.Name());
+}
+
+void FlushFolderOf(const std::string& name) {
+  NoteFileCall("flush", name);
+  // A folder that this user may change but not read cannot be opened to
+  // flush it, and some file systems cannot flush folders: the system then
+  // brings the entry to the disk in its own time.
+  const int fd = ::open(FolderOf(FindName(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES) return;
+    Raise(errno, "flush", name);
+  }
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  const int code = errno;
+  ::close(fd);
+  if (result != 0 && code != EINVAL) Raise(code, "flush", name);
+}
+
+void RemoveFile(const std::string& name) {
+  NoteFileCall("remove", name);
+  const std::string found = FindName(name);
+  if (::unlink(found.c_str()) != 0) Raise(errno, "remove", name);
+  NoteRemoved(found);
+}
+
+std::uint64_t FileSizeLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& name) {
