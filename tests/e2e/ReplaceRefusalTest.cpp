@@ -91,4 +91,20 @@ TEST(ReplaceRefusal, OffsetTooBigForTwoByteEntries) {
   EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), tab);
 }
 
+// Offsets that wrap at 65,536 put picture 2 after picture 4: the splice at
+// picture 4 would move picture 2's bytes under its unchanged offset.
+TEST(ReplaceRefusal, LowerPictureLyingAfterTheOneReplaced) {
+  TempFolder folder;
+  const Bytes pck = {0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255, 255, 0, 7, 255, 255};
+  const Bytes tab = TabFile({0, 8, 12, 2, 4}, 2);
+  WriteFileBytes(folder / "S.PCK", pck);
+  WriteFileBytes(folder / "S.TAB", tab);
+  WriteFileBytes(folder / "P.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", "4", "P.bmp"});
+  EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... " + ErrorExit(10, "Picture 2 is damaged"));
+  EXPECT_EQ(run.Status, 10);
+  EXPECT_EQ(ReadFileBytes(folder / "S.PCK"), pck);
+  EXPECT_EQ(ReadFileBytes(folder / "S.TAB"), tab);
+}
+
 }  // namespace
