@@ -39,7 +39,7 @@ Bytes PaddedPicture(std::size_t length, std::uint8_t colour) {
 // reach no further than 65,535 bytes.
 std::vector<Bytes> SweepPictures(const SweepCase& c) {
   if (c.TabEntryBytes == 0)
-    return {c.Number == "1" && c.NewRows > 1 ? SolidPicture(1, 3) : PaddedPicture(3 * SpliceBlockSize + 300, 3)};
+    return {c.Number == "2" || c.NewRows == 1 ? PaddedPicture(3 * SpliceBlockSize + 300, 3) : SolidPicture(1, 3)};
   const std::size_t most = c.TabEntryBytes == 2 ? 15000 : SpliceBlockSize;
   const std::size_t length = std::max<std::size_t>(std::min(SpliceBlockSize * 4 / 5, most), 2000);
   std::vector<Bytes> pictures = {SolidPicture(2, 1)};
@@ -56,7 +56,7 @@ std::vector<SweepCase> Cases() {
     cases.push_back({tab + "Append", width, "9", 3});
   }
   cases.push_back({"NoTabLonger", 0, "1", 4});
-  cases.push_back({"NoTabShorter", 0, "1", 4});
+  cases.push_back({"NoTabShorter", 0, "1", 1});
   cases.push_back({"NoTabAppend", 0, "2", 3});
   return cases;
 }
