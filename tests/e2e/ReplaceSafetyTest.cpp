@@ -80,6 +80,18 @@ std::string RuntimeError(int code, const std::string& where) {
   return BannerText + "Reading PIC.bmp ... Runtime error " + digits + " at " + where + ".\r\n";
 }
 
+// r of picture number on the full disk ends with 028 at where and leaves
+// both files as they were, and no journal.
+void ExpectNoRoom(const std::string& disk, const std::string& number, const std::string& where, const Bytes& pck,
+                  const Bytes& tab) {
+  const GlimmetRun run = RunGlimmet(disk, {"r", "SET", number, "PIC.bmp"});
+  EXPECT_EQ(run.Stdout, RuntimeError(28, where));
+  EXPECT_EQ(run.Status, 28);
+  EXPECT_EQ(ReadFileBytes(disk + "/SET.pck"), pck);
+  EXPECT_EQ(ReadFileBytes(disk + "/SET.tab"), tab);
+  EXPECT_FALSE(PathExists(disk + "/SET.pck-journal"));
+}
+
 TEST(FullDisk, LongerPictureLeavesBothFilesAsTheyWere) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   TempFolder folder;
@@ -89,20 +101,10 @@ TEST(FullDisk, LongerPictureLeavesBothFilesAsTheyWere) {
   WriteFileBytes(disk.Path + "/PIC.bmp", LongerPicture);
   FillDisk(disk.Path + "/FILL");
 
-  const GlimmetRun replace = RunGlimmet(disk.Path, {"r", "SET", "1", "PIC.bmp"});
-  EXPECT_EQ(replace.Stdout, RuntimeError(28, "write SET.pck"));
-  EXPECT_EQ(replace.Status, 28);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), set.Pck);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), set.Tab);
-
+  ExpectNoRoom(disk.Path, "1", "write SET.pck", set.Pck, set.Tab);
   // An append that finds no room leaves no stray bytes either: they would
   // become part of a last picture that has no end marker.
-  const GlimmetRun append = RunGlimmet(disk.Path, {"r", "SET", "4", "PIC.bmp"});
-  EXPECT_EQ(append.Stdout, RuntimeError(28, "write SET.pck"));
-  EXPECT_EQ(append.Status, 28);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), set.Pck);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), set.Tab);
-  EXPECT_FALSE(PathExists(disk.Path + "/SET.pck-journal"));
+  ExpectNoRoom(disk.Path, "4", "write SET.pck", set.Pck, set.Tab);
 }
 
 // Room for the pair, none for the journal: r ends before the pair changes,
@@ -121,12 +123,7 @@ TEST(FullDisk, JournalThatDoesNotFitIsDeletedAndNothingChanges) {
   WriteFileBytes(disk.Path + "/PIC.bmp", LongerPicture);
   FillDisk(disk.Path + "/FILL");
 
-  const GlimmetRun run = RunGlimmet(disk.Path, {"r", "SET", "1", "PIC.bmp"});
-  EXPECT_EQ(run.Stdout, RuntimeError(28, "write SET.pck-journal"));
-  EXPECT_EQ(run.Status, 28);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), set.Pck);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), set.Tab);
-  EXPECT_FALSE(PathExists(disk.Path + "/SET.pck-journal"));
+  ExpectNoRoom(disk.Path, "1", "write SET.pck-journal", set.Pck, set.Tab);
 }
 
 // A 2-byte TAB file whose second entry is 0 reads as 4-byte entries and is
@@ -150,11 +147,7 @@ TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
   WriteFileBytes(disk.Path + "/PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, TransparentIndex));
   FillDisk(disk.Path + "/FILL");
 
-  const GlimmetRun run = RunGlimmet(disk.Path, {"r", "SET", "1", "PIC.bmp"});
-  EXPECT_EQ(run.Stdout, RuntimeError(28, "write SET.tab"));
-  EXPECT_EQ(run.Status, 28);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), pck);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), tab);
+  ExpectNoRoom(disk.Path, "1", "write SET.tab", pck, tab);
 }
 
 // Any write past the file-size limit fails, also one inside a file already
