@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::array<std::uint8_t, 8> Magic = {'G', 'L', 'I', 'M', 'J', 'R', 'N', '1'};
-constexpr std::uint32_t NoTab = 0xFFFFFFFF;
 
 std::uint64_t SavedLength(const JournalHeader& header) { return header.PckLength - header.SavedFrom; }
 std::uint64_t TabBytes(const JournalHeader& header) { return header.TabLength.value_or(0); }
@@ -22,7 +21,8 @@ template <typename Use>
 void ForEachBlock(FileHandle& file, std::uint64_t length, Use&& use) {
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, SpliceBlockSize)));
   for (std::uint64_t done = 0; done < length;) {
-    const std::span<std::uint8_t> block(buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done)));
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+    const std::span<std::uint8_t> block(buffer.data(), size);
     ReadBytes(file, block);
     use(std::span<const std::uint8_t>(block));
     done += block.size();
@@ -79,14 +79,14 @@ std::vector<std::uint8_t> JournalHeaderBytes(const JournalHeader& header) {
   std::copy(Magic.begin(), Magic.end(), bytes.begin());
   PutQword(bytes, 8, header.PckLength);
   PutQword(bytes, 16, header.SavedFrom);
-  PutDword(bytes, 24, header.TabLength.value_or(NoTab));
+  PutDword(bytes, 24, header.TabLength.value_or(NoTabLength));
   return bytes;
 }
 
 std::optional<JournalHeader> ParseJournalHeader(std::span<const std::uint8_t> bytes, std::uint64_t journalSize) {
   if (bytes.size() < JournalHeaderSize || !std::equal(Magic.begin(), Magic.end(), bytes.begin())) return std::nullopt;
   JournalHeader header{ReadQword(bytes, 8), ReadQword(bytes, 16), std::nullopt};
-  if (const std::uint32_t tab = ReadDword(bytes, 24); tab != NoTab) header.TabLength = tab;
+  if (const std::uint32_t tab = ReadDword(bytes, 24); tab != NoTabLength) header.TabLength = tab;
   if (header.SavedFrom > header.PckLength) return std::nullopt;
   const std::uint64_t fixed = JournalHeaderSize + JournalChecksumSize + TabBytes(header);
   if (journalSize < fixed || journalSize - fixed != SavedLength(header)) return std::nullopt;

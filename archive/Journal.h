@@ -35,6 +35,9 @@ struct JournalHeader {
 };
 
 inline constexpr std::size_t JournalHeaderSize = 28;
+// The TAB length that says there was no TAB file: a journal holds only TAB
+// files shorter than that.
+inline constexpr std::uint32_t NoTabLength = 0xFFFFFFFF;
 inline constexpr std::size_t JournalChecksumSize = 4;
 
 // The first JournalHeaderSize bytes of a journal.

@@ -110,7 +110,7 @@ std::uint64_t LargestPckSize(const WriteBack& plan, std::uint64_t pckSize, std::
 JournalHeader JournalOf(const SpriteFiles& files, const WriteBack& plan, std::uint64_t pckSize) {
   JournalHeader header{pckSize, plan.Start, std::nullopt};
   if (plan.TabSize) {
-    if (*plan.TabSize >= 0xFFFFFFFF) throw FileError{EFBIG, "write", JournalName(files)};
+    if (*plan.TabSize >= NoTabLength) throw FileError{EFBIG, "write", JournalName(files)};
     header.TabLength = static_cast<std::uint32_t>(*plan.TabSize);
   }
   return header;

@@ -23,7 +23,8 @@ inline void PutDword(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_
 }
 
 inline std::uint64_t ReadQword(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint64_t>(ReadDword(bytes, at)) | (static_cast<std::uint64_t>(ReadDword(bytes, at + 4)) << 32);
+  return static_cast<std::uint64_t>(ReadDword(bytes, at)) |
+         (static_cast<std::uint64_t>(ReadDword(bytes, at + 4)) << 32);
 }
 
 inline void PutQword(std::span<std::uint8_t> bytes, std::size_t at, std::uint64_t value) {

@@ -41,7 +41,8 @@ std::vector<FileCall> CallsOf(const FolderFiles& set, const std::vector<std::str
   return LoggedCalls(RunWithFault(folder.Path(), arguments, 0, 0));
 }
 
-FolderFiles RunOnCopy(const FolderFiles& set, const std::vector<std::string>& arguments, std::string* output = nullptr) {
+FolderFiles RunOnCopy(const FolderFiles& set, const std::vector<std::string>& arguments,
+                      std::string* output = nullptr) {
   TempFolder folder;
   WriteFolder(folder.Path(), set);
   const GlimmetRun run = RunGlimmet(folder.Path(), arguments);
@@ -221,8 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"CutOffWhileWritten",
                    [](const FolderFiles& set, const std::vector<FileCall>& calls) {
+                     // The header, the first saved block, then killed at the second.
                      const std::size_t header = FindCall(calls, 0, "write", Journal);
-                     return KilledAt(set, Replace2, FindCall(calls, FindCall(calls, header, "write", Journal), "write", Journal));
+                     const std::size_t firstBlock = FindCall(calls, header, "write", Journal);
+                     return KilledAt(set, Replace2, FindCall(calls, firstBlock, "write", Journal));
                    }},
         BrokenCase{"OneSavedByteChanged",
                    [](const FolderFiles& set, const std::vector<FileCall>& calls) {

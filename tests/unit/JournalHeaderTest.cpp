@@ -19,8 +19,8 @@ TEST(Crc32, IsTheStandardCrc32FedInPieces) {
 }
 
 TEST(JournalHeader, ReadsBackWhatIsWritten) {
-  for (const JournalHeader& header : {JournalHeader{116777, 0, 1184}, JournalHeader{5000000000, 4999999000, std::nullopt},
-                                      JournalHeader{40, 40, 0}}) {
+  for (const JournalHeader& header : {JournalHeader{116777, 0, 1184},
+                                      JournalHeader{5000000000, 4999999000, std::nullopt}, JournalHeader{40, 40, 0}}) {
     const Bytes bytes = JournalHeaderBytes(header);
     ASSERT_EQ(bytes.size(), JournalHeaderSize);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{'G', 'L', 'I', 'M', 'J', 'R', 'N', '1'}));
@@ -49,7 +49,8 @@ TEST_P(BadJournalHeaderTest, IsNoJournal) {
   const JournalHeader header{1000, 200, 64};
   Bytes bytes = JournalHeaderBytes(header);
   c.Spoil(bytes);
-  EXPECT_FALSE(ParseJournalHeader(bytes, static_cast<std::uint64_t>(static_cast<std::int64_t>(JournalSize(header)) + c.SizeChange)));
+  const auto size = static_cast<std::uint64_t>(static_cast<std::int64_t>(JournalSize(header)) + c.SizeChange);
+  EXPECT_FALSE(ParseJournalHeader(bytes, size));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeaderCase{"OneByteLess", [](Bytes&) {}, -1},
                       BadHeaderCase{"SavedFromPastTheEnd", [](Bytes& b) { PutLittle(b, 16, 1001, 8); }, -801},
                       BadHeaderCase{"PckLengthBeyondTheJournal", [](Bytes& b) { b[15] = 0xFF; }, 0},
-                      BadHeaderCase{"NoTabFileYetItsBytesCounted", [](Bytes& b) { PutLittle(b, 24, 0xFFFFFFFF, 4); }, 0}),
+                      BadHeaderCase{"NoTabFileYetItsBytesCounted",
+                                    [](Bytes& b) { PutLittle(b, 24, NoTabLength, 4); }, 0}),
     CaseName());
 
 }  // namespace
