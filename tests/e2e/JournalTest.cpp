@@ -42,10 +42,10 @@ std::vector<FileCall> CallsOf(const FolderFiles& set, const std::vector<std::str
 }
 
 FolderFiles RunOnCopy(const FolderFiles& set, const std::vector<std::string>& arguments,
-                      std::string* output = nullptr) {
+                      std::string* output = nullptr, const RunOptions& options = {}) {
   TempFolder folder;
   WriteFolder(folder.Path(), set);
-  const GlimmetRun run = RunGlimmet(folder.Path(), arguments);
+  const GlimmetRun run = RunGlimmet(folder.Path(), arguments, options);
   if (output != nullptr) *output = run.Stdout;
   return ReadFolder(folder.Path());
 }
@@ -135,15 +135,15 @@ TEST_P(JournalRestoreTest, EveryCommandPutsThePairBackFirst) {
   killed.erase(Journal);
   killed[c.JournalOnDisk] = journal;
 
-  // What the command gives on the pair as it was.
+  // What the command gives on the pair as it was; v finds no screen.
+  const RunOptions noScreen{.UnsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
   std::string output;
-  FolderFiles expected = RunOnCopy(set, c.Arguments, &output);
+  const FolderFiles expected = RunOnCopy(set, c.Arguments, &output, noScreen);
   output.erase(0, BannerText.size());
-  if (c.Arguments[0] == "v") output = "No screen: no display to open a window on\r\n";
 
   TempFolder folder;
   WriteFolder(folder.Path(), killed);
-  const GlimmetRun run = RunGlimmet(folder.Path(), c.Arguments, {.UnsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY"}});
+  const GlimmetRun run = RunGlimmet(folder.Path(), c.Arguments, noScreen);
   EXPECT_EQ(run.Stdout,
             BannerText + "Restored " + c.PckName + " from " + c.PckName + "-journal.\r\n" + output);
   EXPECT_EQ(run.Status, c.Status);
