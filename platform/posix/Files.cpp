@@ -107,6 +107,13 @@ void NoteCreated(const std::string& path) {
   cached->second.Modified = *modified;
 }
 
+// fsync, tried again when a signal interrupts it; 0 or the error number.
+int Sync(int fd) {
+  while (::fsync(fd) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
 // A listing read before the program removed path no longer holds; the next
 // lookup reads the folder again.
 void NoteRemoved(const std::string& path) { Listings().erase(FolderOf(path)); }
@@ -226,11 +233,7 @@ void ReserveRoom(FileHandle& file, std::uint64_t length) {
 
 void FlushFile(FileHandle& file) {
   NoteFileCall("flush", file.Name());
-  int result;
-  do {
-    result = ::fsync(file.Descriptor());
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) Raise(errno, "flush", file.Name());
+  if (const int code = Sync(file.Descriptor()); code != 0) Raise(code, "flush", file.Name());
 }
 
 void CloseFile(FileHandle& file) {
@@ -250,13 +253,9 @@ void FlushFolderOf(const std::string& name) {
     if (errno == EACCES) return;
     Raise(errno, "flush", name);
   }
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result != 0 && errno == EINTR);
-  const int code = errno;
+  const int code = Sync(fd);
   ::close(fd);
-  if (result != 0 && code != EINVAL) Raise(code, "flush", name);
+  if (code != 0 && code != EINVAL) Raise(code, "flush", name);
 }
 
 void RemoveFile(const std::string& name) {

@@ -20,10 +20,7 @@ const std::string Journal = "SET.pck-journal";
 // Picture 2 replaced by a longer picture moves picture 3, which spans
 // several splice blocks.
 std::vector<Bytes> Pictures() {
-  Bytes third = SolidPicture(62, 3);
-  const Bytes padding = Filler(2 * SpliceBlockSize + 500, 9);
-  third.insert(third.end(), padding.begin(), padding.end());
-  return {SolidPicture(2, 1), SolidPicture(1, 2), third};
+  return {SolidPicture(2, 1), SolidPicture(1, 2), PaddedPicture(2 * SpliceBlockSize + 2500, 3)};
 }
 
 FolderFiles MakeSet(int tabEntryBytes) {

@@ -25,18 +25,9 @@ struct SweepCase {
 };
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
 
-// A picture of 62 rows padded with bytes after its end marker to length,
-// which its walk never reaches.
-Bytes PaddedPicture(std::size_t length, std::uint8_t colour) {
-  Bytes code = SolidPicture(62, colour);
-  const Bytes padding = Filler(length > code.size() ? length - code.size() : 0, colour);
-  code.insert(code.end(), padding.begin(), padding.end());
-  return code;
-}
-
-// A small first picture, then four pictures of most of a splice block each:
-// what lies behind picture 1 or 2 moves in several blocks. 2-byte entries
-// reach no further than 65,535 bytes.
+// A small first picture, then four pictures of at least 2,000 bytes, most
+// of a splice block when blocks are larger: what lies behind picture 1 or 2
+// moves in several blocks. 2-byte entries reach no further than 65,535 bytes.
 std::vector<Bytes> SweepPictures(const SweepCase& c) {
   if (c.TabEntryBytes == 0)
     return {c.Number == "2" || c.NewRows == 1 ? PaddedPicture(3 * SpliceBlockSize + 300, 3) : SolidPicture(1, 3)};
