@@ -3,7 +3,7 @@
 # Quick and silent when they are all there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libsdl2-dev xvfb xdotool imagemagick
+packages=(cmake ninja-build g++ libgtest-dev libsdl2-dev zlib1g-dev xvfb xdotool imagemagick
           python3 python3-pil util-linux)
 
 missing=()

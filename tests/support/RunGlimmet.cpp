@@ -10,7 +10,7 @@
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments, const RunOptions& options) {
   ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit};
   if (options.AsNobody) setup.Command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  setup.Command.push_back(GLIMMET_BINARY);
+  setup.Command.push_back(options.WithFaults ? GLIMMET_WITH_FAULTS_BINARY : GLIMMET_BINARY);
   setup.Command.insert(setup.Command.end(), arguments.begin(), arguments.end());
 
   ChildProcess child(setup);

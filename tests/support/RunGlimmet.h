@@ -37,6 +37,9 @@ struct RunOptions {
   std::uint64_t FileSizeLimit = 0;
   // A run still going after this long is killed (its Status is then -SIGKILL).
   int TimeoutSeconds = 60;
+  // Runs glimmet_with_faults, the build whose file calls can be made to fail
+  // (tests/faults/ArmFileFaults.cpp), instead of glimmet.
+  bool WithFaults = false;
 };
 
 // Runs the program with these arguments, each handed over as one parameter

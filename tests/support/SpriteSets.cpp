@@ -16,6 +16,13 @@ SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& 
   return set;
 }
 
+Bytes PaddedPicture(std::size_t length, std::uint8_t colour) {
+  Bytes code = SolidPicture(62, colour);
+  const Bytes padding = Filler(length > code.size() ? length - code.size() : 0, colour);
+  code.insert(code.end(), padding.begin(), padding.end());
+  return code;
+}
+
 Bytes SolidPicture(int rows, std::uint8_t colour) {
   // The leading row count 0, the pixels, the end marker.
   Bytes code(static_cast<std::size_t>(rows) * 32 + 2, colour);
