@@ -17,9 +17,11 @@ SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& 
   return set;
 }
 
+// Sized once: no leading row count, the pixels, one end marker. (Growing a
+// one-byte vector by insert made GCC 12 at -O3 see a copy past its end.)
 Bytes SolidPicture(int rows, std::uint8_t colour) {
-  Bytes code{0};
-  code.insert(code.end(), static_cast<std::size_t>(rows) * 32, colour);
-  code.push_back(255);
+  Bytes code(static_cast<std::size_t>(rows) * 32 + 2, colour);
+  code.front() = 0;
+  code.back() = 255;
   return code;
 }
