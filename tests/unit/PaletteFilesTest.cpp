@@ -67,6 +67,7 @@ TEST(PaletteFiles, CommittedFilesAreWhatTheToolMakes) {
   const std::vector<std::string> expected = {"XCOM1.act", "XCOM1.gpl", "XCOM1.pal",
                                              "XCOM2.act", "XCOM2.gpl", "XCOM2.pal"};
   ASSERT_EQ(ListFiles(folder.Path()), expected);
+  EXPECT_EQ(ListFiles(Folder), expected) << "palettes/ holds other files; all of them get installed";
   for (const std::string& name : expected)
     EXPECT_EQ(ReadFileBytes(folder / name), ReadFileBytes(Folder + "/" + name))
         << "palettes/" << name << " is out of date: rebuild and run MakePalettes from the source folder";
