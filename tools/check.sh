@@ -133,6 +133,7 @@ check_as_nobody() {
 
 for stage in "${all_stages[@]}"; do
   wants "$stage" || continue
+  started=$SECONDS
   case $stage in
     gcc) build_and_test build -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON ;;
     asan) build_and_test build-asan -DGLIMMET_SANITIZE=ON -DGLIMMET_WERROR=ON ;;
@@ -151,6 +152,7 @@ for stage in "${all_stages[@]}"; do
       ;;
     nonroot) check_as_nobody ;;
   esac
+  echo "check: stage $stage took $((SECONDS - started)) s"
 done
 
 [ ${#failed[@]} -eq 0 ] || printf 'check: FAILED: %s\n' "${failed[@]}"
