@@ -117,7 +117,10 @@ check_as_nobody() {
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/glimmet-nonroot-XXXXXX")
   chmod 755 "$scratch"
   mkdir "$scratch/tree" "$scratch/home"
-  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$scratch/tree" ||
+  # The tracked files as they stand, and the new ones git does not ignore.
+  while IFS= read -r -d '' file; do
+    [ -e "$file" ] && printf '%s\0' "$file"
+  done < <(git ls-files -z --cached --others --exclude-standard) | xargs -0 cp --parents -t "$scratch/tree" ||
     { failed+=("nonroot: copy of the tree"); rm -rf "$scratch"; return; }
   [ -d ../shared ] && ln -s "$(cd ../shared && pwd)" "$scratch/shared"
   chown -R 65534:65534 "$scratch/tree" "$scratch/home"
