@@ -3,8 +3,13 @@
 # Quick and silent when they are all there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libsdl2-dev zlib1g-dev xvfb xdotool imagemagick
-          python3 python3-pil util-linux)
+# Building and testing; clang for the second compiler; zlib for the
+# journal's checksum; packaging (dpkg-dev and file for the dependencies of the
+# .deb, groff and man for the man page); the paint programs of the README's
+# example (gimp, imagemagick, netpbm, Pillow).
+packages=(cmake ninja-build g++ clang libgtest-dev libsdl2-dev zlib1g-dev xvfb xdotool util-linux
+          dpkg-dev file groff-base man-db
+          gimp imagemagick netpbm python3 python3-pil)
 
 missing=()
 for package in "${packages[@]}"; do

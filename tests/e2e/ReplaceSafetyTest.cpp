@@ -233,7 +233,7 @@ class ReplacePermissionTest : public ::testing::TestWithParam<PermissionCase> {}
 
 TEST_P(ReplacePermissionTest, RefusesBeforeAnythingChanges) {
   const PermissionCase& c = GetParam();
-  if (::geteuid() != 0) GTEST_SKIP() << "running the program as user 65534 needs root";
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SET", NearlyTwoPages(), {.TabEntryBytes = c.TabMode < 0 ? 0 : 2});
   WriteFileBytes(folder / "PIC.bmp", LongerPicture);

@@ -22,6 +22,8 @@ GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>&
   return {child.Output(), child.Errors(), status.value_or(-SIGKILL)};
 }
 
+bool CanRunAsNobody() { return ::geteuid() == 0; }
+
 void ShareWithNobody(const std::string& folder, bool writable) {
   if (::chmod(folder.c_str(), writable ? 0777 : 0755) != 0) throw std::runtime_error("chmod failed: " + folder);
 }

@@ -47,6 +47,11 @@ struct RunOptions {
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
+// Whether RunOptions.AsNobody can work here: changing user takes root. A test
+// that needs it skips with NobodyNeedsRoot as its reason when it cannot.
+bool CanRunAsNobody();
+inline constexpr const char* NobodyNeedsRoot = "running the program as user 65534 needs root";
+
 // Makes folder usable by user 65534: it may enter and read it, and create
 // files in it when writable. Files in it stay owned by root, so that user can
 // read those with mode 0644 but not change them.

@@ -23,8 +23,9 @@ Bytes PaddedPicture(std::size_t length, std::uint8_t colour) {
   return code;
 }
 
+// Sized once: the leading row count 0, the pixels, one end marker. (Growing
+// a one-byte vector by insert made GCC 12 at -O3 see a copy past its end.)
 Bytes SolidPicture(int rows, std::uint8_t colour) {
-  // The leading row count 0, the pixels, the end marker.
   Bytes code(static_cast<std::size_t>(rows) * 32 + 2, colour);
   code.front() = 0;
   code.back() = 255;
