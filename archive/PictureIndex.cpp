@@ -34,10 +34,6 @@ void ReadInPieces(ByteSource& tab, std::uint64_t tabSize, OnPiece&& onPiece) {
   }
 }
 
-std::uint64_t SavedIndexSize(const PictureIndex& index) {
-  return std::uint64_t{index.Count} * (index.WideEntries ? 4 : 2);
-}
-
 }  // namespace
 
 PictureIndex MissingIndex(std::uint64_t pckSize) {
@@ -85,22 +81,22 @@ std::vector<std::uint8_t> IndexBytes(const PictureIndex& index) {
   return bytes;
 }
 
-IndexAppend AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std::uint32_t offset) {
-  IndexAppend append;
-  if (index.IndexMissing) {
-    AddEntry(append.Bytes, 0, false);
-    AddEntry(append.Bytes, offset, false);
-    return append;
+IndexUpdate SavedIndex(const PictureIndex& index) { return {0, IndexBytes(index)}; }
+
+IndexUpdate AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std::uint32_t offset) {
+  if (offset == 0 || index.WideEntries) {
+    PictureIndex after = index;
+    after.Count = offset == 0 ? 1 : index.Count + 1;
+    after.Offsets.resize(after.Count + 1);
+    after.Offsets[after.Count] = offset;
+    return SavedIndex(after);
   }
-  // The entry goes right after the last whole unit that was read, over any
-  // stray bytes, so that the next read sees it as the new last picture.
-  const std::uint64_t unit = index.LongEntries ? 4 : 2;
-  append.Position = tabSize / unit * unit;
-  if (tabSize < 2) {
-    append.Position = 0;
+  IndexUpdate append;
+  if (index.IndexMissing || tabSize < 2)
     AddEntry(append.Bytes, 0, false);
-  }
-  AddEntry(append.Bytes, offset, index.WideEntries);
+  else
+    append.Position = tabSize / 2 * 2;
+  AddEntry(append.Bytes, offset, false);
   return append;
 }
 
@@ -113,26 +109,12 @@ PictureIndex LoadIndex(const SpriteFiles& files, std::uint64_t pckSize) {
   return index;
 }
 
-void ReserveIndexSpace(const SpriteFiles& files, const PictureIndex& index) {
-  if (index.IndexMissing) return;
-  FileHandle tab = OpenForUpdate(files.Tab);
-  if (FileSize(tab) < SavedIndexSize(index)) ReserveSize(tab, SavedIndexSize(index));
-  CloseFile(tab);
-}
-
-void SaveIndex(const SpriteFiles& files, const PictureIndex& index) {
-  const std::vector<std::uint8_t> bytes = IndexBytes(index);
+void SaveIndex(const SpriteFiles& files, const PictureIndex& index, const IndexUpdate& update) {
   // An existing TAB file is rewritten where it stands, never emptied first, so
   // that a failure cannot leave it shorter than the pictures it lists.
   FileHandle tab = index.IndexMissing ? CreateFile(files.Tab) : OpenForUpdate(files.Tab);
-  WriteBytes(tab, bytes);
-  TruncateAt(tab, bytes.size());
-  CloseFile(tab);
-}
-
-void AppendIndexEntry(const SpriteFiles& files, const PictureIndex& index, std::uint32_t offset) {
-  FileHandle tab = index.IndexMissing ? CreateFile(files.Tab) : OpenForUpdate(files.Tab);
-  const IndexAppend append = AppendedEntry(index, index.IndexMissing ? 0 : FileSize(tab), offset);
-  WriteBytesAt(tab, append.Position, append.Bytes);
+  WriteBytesAt(tab, update.Position, update.Bytes);
+  TruncateAt(tab, update.Length());
+  FlushFile(tab);
   CloseFile(tab);
 }

@@ -43,28 +43,35 @@ PictureIndex MissingIndex(std::uint64_t pckSize);
 // The TAB file that lists Offsets[1] to Offsets[Count], in the width that was read.
 std::vector<std::uint8_t> IndexBytes(const PictureIndex& index);
 
-// Where an entry for a new last picture at offset goes in a TAB file of
-// tabSize bytes, and the bytes written there.
-struct IndexAppend {
+// A change of the TAB file as a write-back makes it: Bytes written from
+// Position on, after which the file ends.
+struct IndexUpdate {
   std::uint64_t Position = 0;
   std::vector<std::uint8_t> Bytes;
+  std::uint64_t Length() const { return Position + Bytes.size(); }
 };
-IndexAppend AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std::uint32_t offset);
+
+// The whole TAB file anew, as a replacement writes it.
+IndexUpdate SavedIndex(const PictureIndex& index);
+
+// The TAB file of tabSize bytes after a new last picture at offset:
+// - with 2-byte entries, the entry goes right after the last whole word that
+//   was read, over any stray byte, so that the next read sees it; a file too
+//   short to hold the first entry (0 or 1 bytes, or none) gets the entry 0
+//   first;
+// - with 4-byte entries, however they were read, the whole file is written
+//   anew as 32-bit entries with the new one last: they stay on the 4-byte
+//   grid when the PCK file grows past 65,535 bytes and its entries are read
+//   as 32-bit offsets;
+// - offset 0 (an empty PCK file, whose picture 1 is empty) gives the single
+//   entry 0: the new picture is picture 1, since an index cannot list an
+//   empty first picture before another.
+IndexUpdate AppendedEntry(const PictureIndex& index, std::uint64_t tabSize, std::uint32_t offset);
 
 // Builds the index from the TAB file, or from the PCK size alone when that
 // file cannot be read.
 PictureIndex LoadIndex(const SpriteFiles& files, std::uint64_t pckSize);
 
-// Rewrites the TAB file in place with IndexBytes (created when there was none).
-void SaveIndex(const SpriteFiles& files, const PictureIndex& index);
-
-// Gives the TAB file room for what SaveIndex will write, growing it with zero
-// bytes, which a read drops; done before the PCK file changes, so that the
-// rewrite of the TAB file that comes last cannot run out of room half-way. A
-// TAB file read as 4-byte entries that held 2-byte ones grows to twice its size.
-void ReserveIndexSpace(const SpriteFiles& files, const PictureIndex& index);
-
-// Adds the entry offset after the last whole entry of the TAB file (creating
-// it with the entries 0 and offset when there was none). The index in memory
-// stays as it is.
-void AppendIndexEntry(const SpriteFiles& files, const PictureIndex& index, std::uint32_t offset);
+// Writes update into the TAB file where it stands (into a new one when the
+// index was built without one), never emptying it first, and flushes it.
+void SaveIndex(const SpriteFiles& files, const PictureIndex& index, const IndexUpdate& update);

@@ -1,8 +1,11 @@
 #include "archive/ReplacePicture.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 
+#include "archive/Journal.h"
 #include "archive/PictureCode.h"
 #include "archive/Splice.h"
 #include "base/Failures.h"
@@ -17,17 +20,22 @@ std::uint64_t EntryLimit(const PictureIndex& index) {
   return index.WideEntries ? std::numeric_limits<std::uint32_t>::max() : ShortOffsetLimit;
 }
 
-// The pictures from number on move with the new code; each of their ranges
-// must run forwards and end within the PCK file, or the splice would work
-// with a wrapped length.
-void CheckRanges(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t number) {
-  for (std::uint32_t k = number; k <= index.Count; ++k)
-    if (index.Offsets.at(k) > index.Offsets.at(k + 1) || index.Offsets.at(k + 1) > pckSize)
-      throw NumberedError{ErrorNumber::PictureDamaged, NumberText(k)};
-}
-
 void CheckEntryFits(const PictureIndex& index, std::uint64_t offset) {
   if (offset > EntryLimit(index)) throw NumberedError{ErrorNumber::PckTooBigForTab, ""};
+}
+
+// The splice at picture number moves every byte after that picture's start
+// and shifts the offsets of the pictures from number on. So a lower-numbered
+// picture must start at or before it (its offset is not shifted), and the
+// ranges of the pictures that move must run forwards and end within the PCK
+// file, or the splice would work with a wrapped length.
+void CheckRanges(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t number) {
+  const auto& offsets = index.Offsets;
+  for (std::uint32_t k = 1; k <= index.Count; ++k) {
+    const bool sound = k < number ? offsets[k] <= offsets[number]
+                                  : offsets[k] <= offsets[k + 1] && offsets[k + 1] <= pckSize;
+    if (!sound) throw NumberedError{ErrorNumber::PictureDamaged, NumberText(k)};
+  }
 }
 
 // Everything the write-back changes must be writable before it changes
@@ -48,11 +56,103 @@ void CheckWritable(const SpriteFiles& files, const PictureIndex& index) {
   if (const int refusal = CreateRefusal(files.Tab); refusal != 0) throw FileError{refusal, "create", files.Tab};
 }
 
-// Writes the code at position, or at the end of the file when there is none.
-void WriteCode(const std::string& pckName, const PictureCode& code, std::optional<std::uint64_t> position) {
+// What the write-back does to the pair, worked out before anything changes.
+struct WriteBack {
+  // Where the new code goes: the start of the old picture, or the end of the
+  // PCK file for an append.
+  std::uint64_t Start = 0;
+  // How many bytes the splice at Start adds (or removes, when negative); an
+  // append moves nothing and writes after the last byte.
+  std::int64_t Shift = 0;
+  // The TAB file's size now; none when there is no TAB file.
+  std::optional<std::uint64_t> TabSize;
+  IndexUpdate Tab;
+  // The index once the picture is written.
+  PictureIndex After;
+};
+
+std::optional<std::uint64_t> TabSize(const SpriteFiles& files, const PictureIndex& index) {
+  if (index.IndexMissing) return std::nullopt;
+  FileHandle tab = OpenForReading(files.Tab);
+  const std::uint64_t size = FileSize(tab);
+  CloseFile(tab);
+  return size;
+}
+
+WriteBack PlanAppend(const PictureIndex& index, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize) {
+  // The new picture starts where the PCK file ends.
+  CheckEntryFits(index, pckSize);
+  return {pckSize, 0, tabSize, AppendedEntry(index, tabSize.value_or(0), static_cast<std::uint32_t>(pckSize)), index};
+}
+
+WriteBack PlanReplacement(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t number,
+                          std::uint64_t codeSize, std::optional<std::uint64_t> tabSize) {
+  CheckRanges(index, pckSize, number);
+  WriteBack plan{index.Offsets[number], 0, tabSize, {}, index};
+  plan.Shift = static_cast<std::int64_t>(codeSize) -
+               static_cast<std::int64_t>(index.Offsets[number + 1] - index.Offsets[number]);
+  // Ranges that run forwards keep every shifted offset above the start.
+  for (std::uint32_t k = number + 1; k <= index.Count + 1; ++k) {
+    const std::uint64_t shifted = index.Offsets[k] + plan.Shift;
+    if (k <= index.Count) CheckEntryFits(index, shifted);
+    plan.After.Offsets[k] = shifted;
+  }
+  plan.Tab = SavedIndex(plan.After);
+  return plan;
+}
+
+// The PCK file grows to its new length before any block moves (the splice)
+// or before the code goes after its end (an append).
+std::uint64_t LargestPckSize(const WriteBack& plan, std::uint64_t pckSize, std::uint64_t codeSize) {
+  return std::max({pckSize, pckSize + std::max<std::int64_t>(plan.Shift, 0), plan.Start + codeSize});
+}
+
+JournalHeader JournalOf(const SpriteFiles& files, const WriteBack& plan, std::uint64_t pckSize) {
+  JournalHeader header{pckSize, plan.Start, std::nullopt};
+  if (plan.TabSize) {
+    if (*plan.TabSize >= NoTabLength) throw FileError{EFBIG, "write", JournalName(files)};
+    header.TabLength = static_cast<std::uint32_t>(*plan.TabSize);
+  }
+  return header;
+}
+
+// Any write past the file-size limit fails, also inside a file already
+// larger than it: each file is checked at the largest size it has on the way.
+void CheckSizeLimit(const SpriteFiles& files, const WriteBack& plan, std::uint64_t largestPck,
+                    const JournalHeader& journal) {
+  const std::uint64_t limit = FileSizeLimit();
+  const std::uint64_t largestTab = std::max(plan.TabSize.value_or(0), plan.Tab.Length());
+  if (largestPck > limit) throw FileError{EFBIG, "write", files.Pck};
+  if (largestTab > limit) throw FileError{EFBIG, "write", files.Tab};
+  if (JournalSize(journal) > limit) throw FileError{EFBIG, "write", JournalName(files)};
+}
+
+// Room on the disk for a file that grows, set aside without changing what a
+// read of it sees, so that a full disk stops the write-back before it starts.
+void ReserveGrowth(const std::string& name, std::uint64_t now, std::uint64_t largest) {
+  if (largest <= now) return;
+  FileHandle file = OpenForUpdate(name);
+  ReserveRoom(file, largest);
+  CloseFile(file);
+}
+
+void WriteCode(const std::string& pckName, const PictureCode& code, std::uint64_t position) {
   FileHandle pck = OpenForUpdate(pckName);
-  WriteBytesAt(pck, position ? *position : FileSize(pck), code);
+  WriteBytesAt(pck, position, code);
+  FlushFile(pck);
   CloseFile(pck);
+}
+
+// The PCK file changes first and the TAB file last, so the TAB file is
+// rewritten only once the pictures stand where it says; the journal goes
+// once both are on the disk.
+void ChangePair(const SpriteFiles& files, const PictureIndex& index, const WriteBack& plan, const PictureCode& code) {
+  if (plan.Shift > 0) InsertBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
+  if (plan.Shift < 0) RemoveBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
+  WriteCode(files.Pck, code, plan.Start);
+  SaveIndex(files, index, plan.Tab);
+  if (index.IndexMissing) FlushFolderOf(files.Tab);
+  RemoveJournal(files);
 }
 
 }  // namespace
@@ -61,33 +161,28 @@ void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureInde
                     const Canvas& canvas) {
   if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = EncodePicture(canvas);
-
-  if (number > index.Count) {
-    // The new picture starts where the PCK file ends; were the TAB entry to
-    // fail, its bytes would only trail the last picture.
-    CheckEntryFits(index, pckSize);
-    CheckWritable(files, index);
-    WriteCode(files.Pck, code, std::nullopt);
-    AppendIndexEntry(files, index, static_cast<std::uint32_t>(pckSize));
-    return;
-  }
-
-  CheckRanges(index, pckSize, number);
-  const std::uint64_t start = index.Offsets[number];
-  const std::uint64_t oldLength = index.Offsets[number + 1] - start;
-  const std::int64_t shift = static_cast<std::int64_t>(code.size()) - static_cast<std::int64_t>(oldLength);
-  // Ranges that run forwards keep every shifted offset above the start.
-  for (std::uint32_t k = number + 1; k <= index.Count; ++k) CheckEntryFits(index, index.Offsets[k] + shift);
+  const std::optional<std::uint64_t> tabSize = TabSize(files, index);
+  const WriteBack plan = number > index.Count ? PlanAppend(index, pckSize, tabSize)
+                                              : PlanReplacement(index, pckSize, number, code.size(), tabSize);
   CheckWritable(files, index);
-  ReserveIndexSpace(files, index);
+  const std::uint64_t largestPck = LargestPckSize(plan, pckSize, code.size());
+  const JournalHeader journal = JournalOf(files, plan, pckSize);
+  CheckSizeLimit(files, plan, largestPck, journal);
+  ReserveGrowth(files.Pck, pckSize, largestPck);
+  if (tabSize) ReserveGrowth(files.Tab, *tabSize, plan.Tab.Length());
 
-  // The PCK file changes first and the TAB file last: a full disk stops the
-  // insert before it moves a byte, and the TAB file is rewritten only once
-  // the pictures stand where it says.
-  if (shift > 0) InsertBytes(files.Pck, start, static_cast<std::uint64_t>(shift));
-  if (shift < 0) RemoveBytes(files.Pck, start, static_cast<std::uint64_t>(-shift));
-  WriteCode(files.Pck, code, start);
-  for (std::uint32_t k = number + 1; k <= index.Count + 1; ++k)
-    index.Offsets[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(index.Offsets[k]) + shift);
-  SaveIndex(files, index);
+  WriteJournal(files, journal);
+  try {
+    ChangePair(files, index, plan, code);
+  } catch (...) {
+    // The failure that stopped the write-back is the one to report. Should
+    // the rollback fail too, the journal stays, and the next command puts
+    // the pair back.
+    try {
+      RestoreFromJournal(files);
+    } catch (...) {
+    }
+    throw;
+  }
+  index.Offsets = plan.After.Offsets;
 }

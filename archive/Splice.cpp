@@ -12,14 +12,20 @@ namespace {
 // fails as the read of them would.
 [[noreturn]] void MissingBytes(const std::string& name) { throw ShortRead(name); }
 
+std::size_t BlockSize = DefaultSpliceBlockSize;
+
 // One buffer for the whole move, no larger than the bytes it carries.
-std::vector<std::uint8_t> MoveBuffer(std::uint64_t toMove, std::size_t blockSize) {
-  return std::vector<std::uint8_t>(static_cast<std::size_t>(std::min<std::uint64_t>(toMove, blockSize)));
+std::vector<std::uint8_t> MoveBuffer(std::uint64_t toMove) {
+  return std::vector<std::uint8_t>(static_cast<std::size_t>(std::min<std::uint64_t>(toMove, BlockSize)));
 }
 
 }  // namespace
 
-void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count, std::size_t blockSize) {
+std::size_t SpliceBlockSize() { return BlockSize; }
+
+void SetSpliceBlockSize(std::size_t bytes) { BlockSize = std::max<std::size_t>(bytes, 1); }
+
+void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
   FileHandle file = OpenForUpdate(name);
   const std::uint64_t size = FileSize(file);
   if (position > size) MissingBytes(name);
@@ -28,7 +34,7 @@ void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t 
     // The file takes its new length before any byte moves, so that no write
     // below can run out of room half-way and leave an old byte overwritten.
     ReserveSize(file, size + count);
-    std::vector<std::uint8_t> buffer = MoveBuffer(toMove, blockSize);
+    std::vector<std::uint8_t> buffer = MoveBuffer(toMove);
     // From the end towards position: each block lands where no block still
     // to be read stands.
     for (std::uint64_t end = size; end > position;) {
@@ -42,12 +48,12 @@ void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t 
   CloseFile(file);
 }
 
-void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count, std::size_t blockSize) {
+void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
   FileHandle file = OpenForUpdate(name);
   const std::uint64_t size = FileSize(file);
   if (position > size || count > size - position) MissingBytes(name);
   if (count > 0) {
-    std::vector<std::uint8_t> buffer = MoveBuffer(size - position - count, blockSize);
+    std::vector<std::uint8_t> buffer = MoveBuffer(size - position - count);
     // From the removed stretch towards the end: each block lands where no
     // block still to be read stands.
     for (std::uint64_t from = position + count; from < size;) {

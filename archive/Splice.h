@@ -1,18 +1,23 @@
 #pragma once
 // Making room in the middle of a file, or closing a stretch of it up, in
-// place, moving the rest in blocks of at most blockSize bytes through one
-// buffer. Blocks move in the order that never writes over a byte still to be
-// read, so their size only sets how many calls the move takes.
+// place, moving the rest in blocks through one buffer. Blocks move in the
+// order that never writes over a byte still to be read, so their size only
+// sets how many calls the move takes.
 #include <cstdint>
 #include <string>
 
-inline constexpr std::size_t SpliceBlockSize = 1024 * 1024;
+// 1 MiB: the largest real sets move in one read and one write.
+inline constexpr std::size_t DefaultSpliceBlockSize = 1024 * 1024;
+
+// The most bytes a splice, or the journal, moves per read and write. Only
+// tests change it: the build of the program that fails file calls on purpose
+// sets it low, so that a small set moves in many blocks.
+std::size_t SpliceBlockSize();
+void SetSpliceBlockSize(std::size_t bytes);
 
 // The bytes from position to the end move count bytes towards the end; the
 // gap keeps old bytes for the caller to overwrite.
-void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count,
-                 std::size_t blockSize = SpliceBlockSize);
+void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count);
 
 // The count bytes from position on are removed and the file is shortened.
-void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count,
-                 std::size_t blockSize = SpliceBlockSize);
+void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count);

@@ -21,3 +21,13 @@ inline void PutDword(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_
   PutWord(bytes, at, static_cast<std::uint16_t>(value));
   PutWord(bytes, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
+
+inline std::uint64_t ReadQword(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint64_t>(ReadDword(bytes, at)) |
+         (static_cast<std::uint64_t>(ReadDword(bytes, at + 4)) << 32);
+}
+
+inline void PutQword(std::span<std::uint8_t> bytes, std::size_t at, std::uint64_t value) {
+  PutDword(bytes, at, static_cast<std::uint32_t>(value));
+  PutDword(bytes, at + 4, static_cast<std::uint32_t>(value >> 32));
+}

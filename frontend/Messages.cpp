@@ -48,6 +48,10 @@ std::string RuntimeErrorLine(const FileError& error) {
   return WithLineEnd("Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + ".");
 }
 
+std::string RestoredLine(std::string_view pckName, std::string_view journalName) {
+  return "Restored " + std::string(pckName) + " from " + std::string(journalName) + "." + std::string(LineEnd);
+}
+
 std::string InternalFailureLine(std::string_view what) {
   return RuntimeErrorLine(FileError{InternalFailureCode, "run", std::string(what)});
 }

@@ -23,6 +23,10 @@ void PrintErrorLine(Console& console, const NumberedError& error);
 // + "." and a line end.
 std::string RuntimeErrorLine(const FileError& error);
 
+// "Restored " + the PCK file's name + " from " + the journal's name + "." and
+// a line end: the line of a command that put the pair back first.
+std::string RestoredLine(std::string_view pckName, std::string_view journalName);
+
 // The runtime error line of a run that could not go on for another reason:
 // "Runtime error 199 at run " + what + "." and a line end.
 std::string InternalFailureLine(std::string_view what);

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "archive/Journal.h"
 #include "archive/PictureIndex.h"
 #include "archive/SpriteFiles.h"
 #include "base/Failures.h"
@@ -26,11 +27,18 @@ std::uint64_t MeasurePck(const SpriteFiles& files) {
   return size;
 }
 
+// A write-back that a kill, a power cut or a failed rollback cut off left
+// its journal: the pair is put back before anything reads it.
+void RestorePair(const SpriteFiles& files, Console& console) {
+  if (RestoreFromJournal(files)) Print(console, RestoredLine(files.Pck, JournalName(files)));
+}
+
 void RunCommandLine(const std::vector<std::string>& arguments, Console& console, EmulatedPc& pc) {
   const ParameterTable table = MakeParameterTable(arguments);
   RunSettings settings;
   const std::size_t next = ReadCommandAndBaseName(table, settings);
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
+  RestorePair(files, console);
   settings.PckSize = MeasurePck(files);
   PictureIndex index = LoadIndex(files, settings.PckSize);
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)

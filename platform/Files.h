@@ -1,9 +1,11 @@
 #pragma once
 // The program's only door to the file system. Every operation either does
 // all of its work or throws FileError with the system's error number, its
-// one-word name (open, create, read, write, seek, size, truncate, close) and
-// the file name as the program built it. Names are matched without regard to
-// ASCII case where they do not exist as written (see FindName).
+// one-word name (open, create, read, write, size, truncate, close, flush,
+// remove) and the file name as the program built it. Names are matched
+// without regard to ASCII case where they do not exist as written (see
+// FindName). Every call that can fail half-way through a write-back is shown
+// to the watcher of platform/FileCallWatch.h first.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -54,7 +56,24 @@ void TruncateAt(FileHandle& file, std::uint64_t length);
 // Makes sure the disk holds room for length bytes, growing the file to that
 // size when it is shorter; a failure is reported as "write".
 void ReserveSize(FileHandle& file, std::uint64_t length);
+// Makes sure the disk holds room for the file to grow to length bytes without
+// changing its size or what a read of it sees; where the system cannot set
+// room aside, checks that the disk has that much free. A failure is reported
+// as "write".
+void ReserveRoom(FileHandle& file, std::uint64_t length);
+// Brings the file's bytes to the disk; a failure is reported as "flush".
+void FlushFile(FileHandle& file);
 void CloseFile(FileHandle& file);
+
+// Brings the entry of name in its folder (a file created or removed) to the
+// disk; a failure is reported as "flush" of name. Does nothing where the
+// system cannot flush a folder.
+void FlushFolderOf(const std::string& name);
+// Deletes the file.
+void RemoveFile(const std::string& name);
+// The largest size a file of this process may reach (the file-size limit), or
+// the largest 64-bit number when there is none.
+std::uint64_t FileSizeLimit();
 
 // The bytes of an open file at positions, for a decoder.
 class FileSource final : public ByteSource {

@@ -42,6 +42,18 @@ constexpr int WantedScale = 3;  // window pixels per screen pixel across
 // cannot come, so they count as no screen even when the user names them.
 bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
+// The Wayland library finds its compositor through WAYLAND_SOCKET, an
+// absolute WAYLAND_DISPLAY or a socket in XDG_RUNTIME_DIR; with none of them
+// there is nothing to connect to, and trying anyway prints the library's own
+// complaint on standard error.
+bool HasWaylandToConnectTo() {
+  const auto set = [](const char* name, bool absolute) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && (!absolute || *value == '/');
+  };
+  return set("WAYLAND_SOCKET", false) || set("WAYLAND_DISPLAY", true) || set("XDG_RUNTIME_DIR", true);
+}
+
 // An X server whose queue of new connections is full refuses one for a
 // moment (the connect fails with EAGAIN, and SDL reports x11 as not
 // available); with DISPLAY set, the start tries again a few times before it
@@ -66,6 +78,7 @@ void StartVideo(const SdlFunctions& sdl) {
     for (int d = 0; d < sdl.GetNumVideoDrivers(); ++d) {
       const char* driver = sdl.GetVideoDriver(d);
       if (driver == nullptr || ShowsNothing(driver)) continue;
+      if (std::string_view(driver) == "wayland" && !HasWaylandToConnectTo()) continue;
       if (StartDriver(sdl, driver)) return;
     }
     sdl.Quit();

@@ -28,7 +28,7 @@ jobs=$((cores > 4 ? cores - 2 : (cores < 2 ? 1 : 2)))
 build=$root/build-fuzz
 
 echo "=== build-fuzz ==="
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DGLIMMET_FUZZ=ON >/dev/null || { echo "fuzz: configure failed" >&2; exit 1; }
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DGLIMMET_FUZZ=ON -DGLIMMET_WERROR=ON >/dev/null || { echo "fuzz: configure failed" >&2; exit 1; }
 ninja -C "$build" -j "$cores" || { echo "fuzz: build failed" >&2; exit 1; }
 
 harnesses=()

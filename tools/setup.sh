@@ -3,10 +3,14 @@
 # Quick and silent when they are all there already.
 set -euo pipefail
 
-# clang, its libFuzzer runtime and the LLVM coverage tools are for the fuzz
-# harnesses (tools/fuzz.sh).
-packages=(cmake ninja-build g++ libgtest-dev libsdl2-dev xvfb xdotool imagemagick
-          python3 python3-pil util-linux clang libclang-rt-14-dev llvm-14)
+# Building and testing; clang for the second compiler, with its libFuzzer
+# runtime and the LLVM coverage tools for the fuzz harnesses (tools/fuzz.sh); zlib for the
+# journal's checksum; packaging (dpkg-dev and file for the dependencies of the
+# .deb, groff and man for the man page); the paint programs of the README's
+# example (gimp, imagemagick, netpbm, Pillow).
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev llvm-14 libgtest-dev libsdl2-dev zlib1g-dev xvfb xdotool util-linux
+          dpkg-dev file groff-base man-db
+          gimp imagemagick netpbm python3 python3-pil)
 
 missing=()
 for package in "${packages[@]}"; do

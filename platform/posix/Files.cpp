@@ -1,14 +1,18 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 #include "base/Failures.h"
+#include "platform/FileCallWatch.h"
 #include "platform/posix/FolderListings.h"
 
 namespace {
@@ -40,7 +44,21 @@ std::size_t Transfer(const FileHandle& file, const char* operation, std::size_t 
   return done;
 }
 
+// fsync, tried again when a signal interrupts it; 0 or the error number.
+int Sync(int fd) {
+  while (::fsync(fd) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+// The folder that holds path, as the system takes it.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
+  NoteFileCall(operation, name);
   const std::string found = FindName(name);
   int fd;
   do {
@@ -72,6 +90,7 @@ FileHandle CreateFile(const std::string& name) {
 }
 
 void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
+  NoteFileCall("read", file.Name());
   const std::size_t got = Transfer(file, "read", into.size(), [&](std::size_t done) {
     return ::read(file.Descriptor(), into.data() + done, into.size() - done);
   });
@@ -79,6 +98,7 @@ void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
 }
 
 std::size_t ReadBytesUpTo(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into) {
+  NoteFileCall("read", file.Name());
   return Transfer(file, "read", into.size(), [&](std::size_t done) {
     return ::pread(file.Descriptor(), into.data() + done, into.size() - done, static_cast<off_t>(position + done));
   });
@@ -89,6 +109,7 @@ void ReadBytesAt(FileHandle& file, std::uint64_t position, std::span<std::uint8_
 }
 
 void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes) {
+  NoteFileCall("write", file.Name());
   const std::size_t put = Transfer(file, "write", bytes.size(), [&](std::size_t done) {
     return ::write(file.Descriptor(), bytes.data() + done, bytes.size() - done);
   });
@@ -96,6 +117,7 @@ void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes) {
 }
 
 void WriteBytesAt(FileHandle& file, std::uint64_t position, std::span<const std::uint8_t> bytes) {
+  NoteFileCall("write", file.Name());
   const std::size_t put = Transfer(file, "write", bytes.size(), [&](std::size_t done) {
     return ::pwrite(file.Descriptor(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(position + done));
   });
@@ -109,6 +131,7 @@ std::uint64_t FileSize(FileHandle& file) {
 }
 
 void TruncateAt(FileHandle& file, std::uint64_t length) {
+  NoteFileCall("truncate", file.Name());
   int result;
   do {
     result = ::ftruncate(file.Descriptor(), static_cast<off_t>(length));
@@ -117,6 +140,7 @@ void TruncateAt(FileHandle& file, std::uint64_t length) {
 }
 
 void ReserveSize(FileHandle& file, std::uint64_t length) {
+  NoteFileCall("write", file.Name());
   int result;
   do {
     result = ::posix_fallocate(file.Descriptor(), 0, static_cast<off_t>(length));
@@ -124,10 +148,64 @@ void ReserveSize(FileHandle& file, std::uint64_t length) {
   if (result != 0) Raise(result, "write", file.Name());
 }
 
+void ReserveRoom(FileHandle& file, std::uint64_t length) {
+  NoteFileCall("write", file.Name());
+  const std::uint64_t size = FileSize(file);
+  if (length <= size) return;
+#ifdef FALLOC_FL_KEEP_SIZE
+  int result;
+  do {
+    result = ::fallocate(file.Descriptor(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(size),
+                         static_cast<off_t>(length - size));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) Raise(errno, "write", file.Name());
+#endif
+  // No room can be set aside here: what the disk has free must do.
+  struct statvfs disk;
+  if (::fstatvfs(file.Descriptor(), &disk) != 0) Raise(errno, "write", file.Name());
+  if (std::uint64_t{disk.f_bavail} * disk.f_frsize < length - size) Raise(ENOSPC, "write", file.Name());
+}
+
+void FlushFile(FileHandle& file) {
+  NoteFileCall("flush", file.Name());
+  if (const int code = Sync(file.Descriptor()); code != 0) Raise(code, "flush", file.Name());
+}
+
 void CloseFile(FileHandle& file) {
+  NoteFileCall("close", file.Name());
   const int fd = file.Descriptor();
   file.Release();
   if (::close(fd) != 0 && errno != EINTR) Raise(errno, "close", file.Name());
+}
+
+void FlushFolderOf(const std::string& name) {
+  NoteFileCall("flush", name);
+  // A folder that this user may change but not read cannot be opened to
+  // flush it, and some file systems cannot flush folders: the system then
+  // brings the entry to the disk in its own time.
+  const int fd = ::open(FolderOf(FindName(name)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES) return;
+    Raise(errno, "flush", name);
+  }
+  const int code = Sync(fd);
+  ::close(fd);
+  if (code != 0 && code != EINVAL) Raise(code, "flush", name);
+}
+
+void RemoveFile(const std::string& name) {
+  NoteFileCall("remove", name);
+  const std::string found = FindName(name);
+  if (::unlink(found.c_str()) != 0) Raise(errno, "remove", name);
+  NoteRemoved(found);
+}
+
+std::uint64_t FileSizeLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) { ReadBytesAt(File, position, into); }
@@ -150,9 +228,6 @@ void CheckNameFits(const std::string& name) {
 bool NameTaken(const std::string& name) { return !name.empty() && Exists(FindName(name)); }
 
 int CreateRefusal(const std::string& name) {
-  const std::string found = FindName(name);
-  const std::size_t slash = found.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : found.substr(0, slash + 1);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  if (::access(FolderOf(FindName(name)).c_str(), W_OK | X_OK) != 0) return errno;
   return 0;
 }

@@ -167,6 +167,14 @@ std::string FolderPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A name added to or removed from folder changes how the names found there
+// before under the same spelling but for case are found.
+void ForgetFoundNames(const std::string& folder, const std::string& lowerEntry) {
+  std::erase_if(FoundNames(), [&](const auto& known) {
+    return known.second.LowerEntry == lowerEntry && known.second.Folder == folder;
+  });
+}
+
 }  // namespace
 
 std::string FindName(const std::string& name) {
@@ -202,7 +210,22 @@ void NoteCreated(const std::string& path) {
   if (kept->second.Has(lower, entry)) return;
   kept->second.Names.emplace(lower, entry);
   kept->second.OwnChange = true;
-  // A name found before may now have a spelling closer to it.
-  std::erase_if(FoundNames(),
-                [&](const auto& known) { return known.second.LowerEntry == lower && known.second.Folder == folder; });
+  ForgetFoundNames(folder, lower);
+}
+
+void NoteRemoved(const std::string& path) {
+  const std::string folder = FolderPart(path);
+  const std::string lower = Lower(path.substr(folder.size()));
+  ForgetFoundNames(folder, lower);
+  const auto kept = Listings().find(folder);
+  if (kept == Listings().end()) return;
+  const std::string entry = path.substr(folder.size());
+  auto [first, end] = kept->second.Names.equal_range(lower);
+  for (; first != end; ++first) {
+    if (first->second == entry) {
+      kept->second.Names.erase(first);
+      kept->second.OwnChange = true;
+      return;
+    }
+  }
 }

@@ -8,3 +8,6 @@
 // Tells the lookup that the program created path (as FindName found it), so
 // that a kept listing of its folder stays whole without reading it again.
 void NoteCreated(const std::string& path);
+
+// Tells the lookup that the program removed path (as FindName found it).
+void NoteRemoved(const std::string& path);

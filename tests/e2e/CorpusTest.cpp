@@ -1,12 +1,15 @@
 // Runs x and -2 x on every PCK/TAB pair of the sprite corpus: real sets made by
 // modders, damaged ones among them. Each run must either write one sound BMP
 // file per picture or end cleanly with a numbered error or a runtime error;
-// it must never crash, trip a sanitizer or touch the corpus.
+// it must never crash, trip a sanitizer or touch the corpus. How each run
+// ends (written whole, or its error line) must be what CorpusOutcomes.txt
+// says, so that a change that sends good sets to an error shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -145,9 +148,34 @@ struct Outcomes {
   std::map<std::string, int> Errors;  // first words of the last line -> sets
 };
 
+constexpr const char* WrittenWhole = "written whole";
+
+// The committed outcomes: "x" or "-2 x", a tab, the PCK file's path in the
+// corpus, a tab, and WrittenWhole or the last line the run printed.
+std::map<std::string, std::string> ExpectedOutcomes() {
+  std::ifstream in(GLIMMET_CORPUS_OUTCOMES);
+  EXPECT_TRUE(in) << "cannot read " << GLIMMET_CORPUS_OUTCOMES;
+  std::map<std::string, std::string> outcomes;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.starts_with("#")) continue;
+    const std::size_t tab = line.rfind('\t');
+    EXPECT_NE(tab, std::string::npos) << "no outcome in: " << line;
+    if (tab == std::string::npos) continue;
+    const std::string key = line.substr(0, tab);
+    EXPECT_FALSE(outcomes.contains(key)) << "listed twice: " << key;
+    outcomes[key] = line.substr(tab + 1);
+  }
+  return outcomes;
+}
+
+std::string OutcomeKey(const std::string& option, const CorpusPair& pair) {
+  const std::string path = fs::relative(pair.Pck, GLIMMET_CORPUS_DIR).generic_string();
+  return (option.empty() ? "x" : option + " x") + "\t" + path;
+}
+
 // One run of x on one pair, checked line by line against the pictures the TAB
-// file lists.
-void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes& outcomes) {
+// file lists. Returns WrittenWhole or the error line the run ended with.
+std::string CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes& outcomes) {
   TempFolder folder;
   const std::string pckName = pair.Pck.filename().string();
   fs::create_symlink(pair.Pck, folder / pckName);
@@ -165,9 +193,14 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
   EXPECT_EQ(Stamp(pair.Pck), pckBefore) << where << ": the PCK file changed";
   EXPECT_EQ(Stamp(pair.Tab), tabBefore) << where << ": the TAB file changed";
   EXPECT_EQ(run.Stderr, "") << where << ": standard error";
-  ASSERT_GE(run.Status, 0) << where << ": ended by signal " << -run.Status << "\n" << run.Stdout;
-  ASSERT_TRUE(run.Status != 126 && run.Status != 127) << where << ": did not start";
-  ASSERT_EQ(run.Stdout.substr(0, BannerText.size()), BannerText) << where;
+  if (run.Status < 0) {
+    ADD_FAILURE() << where << ": ended by signal " << -run.Status << "\n" << run.Stdout;
+    return "";
+  }
+  if (run.Status == 126 || run.Status == 127 || !run.Stdout.starts_with(BannerText)) {
+    ADD_FAILURE() << where << ": did not start\n" << run.Stdout;
+    return "";
+  }
   const std::string baseName = pckName.substr(0, pckName.find('.'));
   const std::uint32_t count = PictureCount(ReadFileBytes(pair.Tab), fs::file_size(pair.Pck));
   const GamePalette& palette = option == "-2" ? Xcom2Palette : Xcom1Palette;
@@ -182,10 +215,11 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
     at += line.size();
     written.insert(name);
     ExpectSoundBmp(folder / name, palette, where + ": " + name);
-    if (testing::Test::HasFailure()) return;
+    if (testing::Test::HasFailure()) return "";
   }
   const std::string rest = run.Stdout.substr(at);
 
+  std::string outcome = WrittenWhole;
   if (run.Status == 0) {
     EXPECT_EQ(written.size(), count) << where << ": ended with status 0 after\n" << run.Stdout;
     EXPECT_EQ(rest, "") << where;
@@ -195,6 +229,7 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
     // error's number or code. A numbered error stands on its own line after
     // the usage text; a runtime error completes the progress line it interrupted.
     const std::string line = LastLine(rest);
+    outcome = line;
     const std::size_t runtime = line.find("Runtime error ");
     const int number = NumberAfter(line, 0, "Error ", ": ");
     const int code = runtime == std::string::npos ? -1 : NumberAfter(line, runtime, "Runtime error ", " at ");
@@ -222,6 +257,7 @@ void CheckExtractAll(const CorpusPair& pair, const std::string& option, Outcomes
     otherNames += " " + name;
   }
   EXPECT_LE(others, run.Status == 0 ? 0u : 1u) << where << ": unexpected files" << otherNames;
+  return outcome;
 }
 
 // The pairs are dealt round-robin into shards, so that ctest runs them side by side.
@@ -234,16 +270,40 @@ TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
   const auto& [option, shard] = GetParam();
   const std::vector<CorpusPair> pairs = CorpusPairs();
   ASSERT_FALSE(pairs.empty()) << "no PCK/TAB pairs under " << GLIMMET_CORPUS_DIR;
+  const std::map<std::string, std::string> expected = ExpectedOutcomes();
   Outcomes outcomes;
   int runs = 0;
-  // A fault shared by many sets is reported once: the shard stops at the first set that fails.
-  for (std::size_t i = static_cast<std::size_t>(shard); i < pairs.size() && !HasFailure(); i += Shards, ++runs)
-    CheckExtractAll(pairs[i], option, outcomes);
+  // Every changed outcome is listed, ready to go into the file; a fault
+  // shared by many sets is reported once: the shard stops at the first set
+  // that fails otherwise.
+  std::string changed;
+  for (std::size_t i = static_cast<std::size_t>(shard); i < pairs.size() && !HasFailure(); i += Shards, ++runs) {
+    const std::string outcome = CheckExtractAll(pairs[i], option, outcomes);
+    if (HasFailure()) break;
+    const std::string key = OutcomeKey(option, pairs[i]);
+    const auto listed = expected.find(key);
+    if (listed == expected.end() || listed->second != outcome) {
+      changed += key + "\t" + outcome + "\n";
+      if (listed != expected.end()) changed += "  (listed: " + listed->second + ")\n";
+    }
+  }
+  if (!changed.empty())
+    ADD_FAILURE() << "outcomes that differ from " << GLIMMET_CORPUS_OUTCOMES << "; their lines now read:\n" << changed;
   std::ostringstream summary;
   summary << runs << " sets: " << outcomes.Whole << " written whole";
   for (const auto& [error, sets] : outcomes.Errors) summary << ", " << sets << " ended with " << error;
   std::cout << summary.str() << "\n";
   RecordProperty("outcomes", summary.str());
+}
+
+// A set that has left the corpus (or been renamed) leaves a line behind.
+TEST(CorpusOutcomes, EveryListedSetIsThere) {
+  if (!fs::is_directory(GLIMMET_CORPUS_DIR)) GTEST_SKIP() << "no sprite corpus at " << GLIMMET_CORPUS_DIR;
+  std::set<std::string> present;
+  for (const CorpusPair& pair : CorpusPairs())
+    for (const std::string option : {"", "-2"}) present.insert(OutcomeKey(option, pair));
+  for (const auto& [key, outcome] : ExpectedOutcomes())
+    EXPECT_TRUE(present.contains(key)) << "listed in " << GLIMMET_CORPUS_OUTCOMES << " but not in the corpus: " << key;
 }
 
 std::string ShardName(const testing::TestParamInfo<Corpus::ParamType>& info) {

@@ -20,6 +20,7 @@ void SetMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_st
 
 // The set's files stay root's, so user 65534 may read them but not change them.
 TEST(ReadOnlySet, ExtractsAllAndOnePicture) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SPRITES", ThreePictures);
   SetMode(folder / "SPRITES.pck", 0444);
@@ -43,6 +44,7 @@ TEST(ReadOnlySet, ExtractsAllAndOnePicture) {
 // Without a display the browser cannot start; what matters here is that a
 // read-only set gets that far instead of being "not found".
 TEST(ReadOnlySet, ViewGetsToTheBrowser) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
   SetMode(folder / "SPRITES.pck", 0444);
@@ -56,6 +58,7 @@ TEST(ReadOnlySet, ViewGetsToTheBrowser) {
 }
 
 TEST(UnreadableFiles, PckFileIsNotFound) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
   SetMode(folder / "SPRITES.pck", 0600);
@@ -77,6 +80,7 @@ TEST(UnreadableFiles, PckFileThatIsAFolderIsNotFound) {
 // A TAB file that cannot be read is no TAB file: the whole PCK file is one
 // picture, which here ends with the first picture's end marker.
 TEST(UnreadableFiles, TabFileCountsAsMissing) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   for (const bool tabIsFolder : {false, true}) {
     SCOPED_TRACE(tabIsFolder ? "TAB file is a folder" : "TAB file unreadable");
     TempFolder folder;
@@ -96,6 +100,7 @@ TEST(UnreadableFiles, TabFileCountsAsMissing) {
 // Failed file operations end the run with the system's error code; the
 // progress text stays and the error line completes it.
 TEST(RuntimeErrors, BmpFileCannotBeCreatedInAReadOnlyFolder) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
   ShareWithNobody(folder.Path(), false);

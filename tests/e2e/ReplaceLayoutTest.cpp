@@ -116,4 +116,46 @@ TEST(ReplaceRoundTrip, EveryDemoPictureComesBackUnchanged) {
   }
 }
 
+// An append to a 4-byte TAB file of 14 bytes, whose PCK file then grows past
+// 65,535 bytes: the TAB file is written anew as 32-bit entries, so that the
+// next read, which takes them as 32-bit offsets, finds every picture.
+TEST(ReplaceAppend, FourByteTabFileStaysOnItsGridPast65535Bytes) {
+  TempFolder folder;
+  Bytes pck = {0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255};
+  pck.resize(65533, 0);
+  WriteFileBytes(folder / "S.PCK", pck);
+  WriteFileBytes(folder / "S.TAB", {0, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0, 0});
+  const Bytes bmp = SolidPictureBmp(Xcom1Palette, 2, 9);
+  WriteFileBytes(folder / "P.bmp", bmp);
+
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", "4", "P.bmp"});
+  EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... Done.\r\n");
+  EXPECT_EQ(ReadFileBytes(folder / "S.TAB"), TabFile({0, 4, 8, 65533}, 4));
+  const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "S.PCK"});
+  EXPECT_EQ(extract.Stdout, BannerText + "Writing S001.bmp ... Done.\r\nWriting S002.bmp ... Done.\r\n"
+                                         "Writing S003.bmp ... Done.\r\nWriting S004.bmp ... Done.\r\n");
+  EXPECT_EQ(ReadFileBytes(folder / "S004.bmp"), bmp);
+}
+
+// An empty PCK file has an empty picture 1, which an index cannot list
+// before another: the appended picture becomes picture 1.
+TEST(ReplaceAppend, ToAnEmptyPckFileMakesPictureOne) {
+  for (const bool withTab : {false, true}) {
+    SCOPED_TRACE(withTab ? "TAB file 00 00" : "no TAB file");
+    TempFolder folder;
+    WriteFileBytes(folder / "S.PCK", {});
+    if (withTab) WriteFileBytes(folder / "S.TAB", {0, 0});
+    const Bytes bmp = SolidPictureBmp(Xcom1Palette, 2, 9);
+    WriteFileBytes(folder / "P.bmp", bmp);
+
+    const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", "2", "P.bmp"});
+    EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... Done.\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "S.PCK"), SolidPicture(2, 9));
+    EXPECT_EQ(ReadFileBytes(folder / (withTab ? "S.TAB" : "S.tab")), (Bytes{0, 0}));
+    const GlimmetRun extract = RunGlimmet(folder.Path(), {"e", "S.PCK", "1", "OUT.bmp"});
+    EXPECT_EQ(extract.Stdout, BannerText + "Writing OUT.bmp ... Done.\r\n");
+    EXPECT_EQ(ReadFileBytes(folder / "OUT.bmp"), bmp);
+  }
+}
+
 }  // namespace

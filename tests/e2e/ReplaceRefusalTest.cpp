@@ -75,20 +75,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorExit(10, "Picture 2 is damaged"), 10}),
     CaseName());
 
+// r S.PCK number P.bmp on this pair ends with numbered error number and
+// changes neither file.
+void ExpectRefusal(const Bytes& pck, const Bytes& tab, const std::string& number, int error,
+                   const std::string& message) {
+  TempFolder folder;
+  WriteFileBytes(folder / "S.PCK", pck);
+  WriteFileBytes(folder / "S.TAB", tab);
+  WriteFileBytes(folder / "P.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", number, "P.bmp"});
+  EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... " + ErrorExit(error, message));
+  EXPECT_EQ(run.Status, error);
+  EXPECT_EQ(ReadFileBytes(folder / "S.PCK"), pck);
+  EXPECT_EQ(ReadFileBytes(folder / "S.TAB"), tab);
+}
+
 // A 2-byte TAB file cannot hold the start of a picture appended to a PCK
 // file of 65,536 bytes.
 TEST(ReplaceRefusal, OffsetTooBigForTwoByteEntries) {
-  TempFolder folder;
-  const Bytes pck(65536, 7);
-  const Bytes tab = {0, 0, 100, 0};
-  WriteFileBytes(folder / "SET.pck", pck);
-  WriteFileBytes(folder / "SET.tab", tab);
-  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
-  const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", "3", "PIC.bmp"});
-  EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... " + ErrorExit(11, "PCK-File too big for TAB-File"));
-  EXPECT_EQ(run.Status, 11);
-  EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), pck);
-  EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), tab);
+  ExpectRefusal(Bytes(65536, 7), {0, 0, 100, 0}, "3", 11, "PCK-File too big for TAB-File");
+}
+
+// Offsets that wrap at 65,536 put picture 2 after picture 4: the splice at
+// picture 4 would move picture 2's bytes under its unchanged offset.
+TEST(ReplaceRefusal, LowerPictureLyingAfterTheOneReplaced) {
+  ExpectRefusal({0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255, 255, 0, 7, 255, 255}, TabFile({0, 8, 12, 2, 4}, 2), "4",
+                10, "Picture 2 is damaged");
 }
 
 }  // namespace

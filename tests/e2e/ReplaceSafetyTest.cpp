@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +79,18 @@ std::string RuntimeError(int code, const std::string& where) {
   return BannerText + "Reading PIC.bmp ... Runtime error " + digits + " at " + where + ".\r\n";
 }
 
+// r of picture number on the full disk ends with 028 at where and leaves
+// both files as they were, and no journal.
+void ExpectNoRoom(const std::string& disk, const std::string& number, const std::string& where, const Bytes& pck,
+                  const Bytes& tab) {
+  const GlimmetRun run = RunGlimmet(disk, {"r", "SET", number, "PIC.bmp"});
+  EXPECT_EQ(run.Stdout, RuntimeError(28, where));
+  EXPECT_EQ(run.Status, 28);
+  EXPECT_EQ(ReadFileBytes(disk + "/SET.pck"), pck);
+  EXPECT_EQ(ReadFileBytes(disk + "/SET.tab"), tab);
+  EXPECT_FALSE(PathExists(disk + "/SET.pck-journal"));
+}
+
 TEST(FullDisk, LongerPictureLeavesBothFilesAsTheyWere) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   TempFolder folder;
@@ -89,22 +100,29 @@ TEST(FullDisk, LongerPictureLeavesBothFilesAsTheyWere) {
   WriteFileBytes(disk.Path + "/PIC.bmp", LongerPicture);
   FillDisk(disk.Path + "/FILL");
 
-  const GlimmetRun replace = RunGlimmet(disk.Path, {"r", "SET", "1", "PIC.bmp"});
-  EXPECT_EQ(replace.Stdout, RuntimeError(28, "write SET.pck"));
-  EXPECT_EQ(replace.Status, 28);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), set.Pck);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), set.Tab);
+  ExpectNoRoom(disk.Path, "1", "write SET.pck", set.Pck, set.Tab);
+  // An append that finds no room leaves no stray bytes either: they would
+  // become part of a last picture that has no end marker.
+  ExpectNoRoom(disk.Path, "4", "write SET.pck", set.Pck, set.Tab);
+}
 
-  // An append that runs out of room leaves at most stray bytes after the
-  // last picture, which its walk never reaches, and the TAB file as it was.
-  const GlimmetRun append = RunGlimmet(disk.Path, {"r", "SET", "4", "PIC.bmp"});
-  EXPECT_EQ(append.Stdout, RuntimeError(28, "write SET.pck"));
-  EXPECT_EQ(append.Status, 28);
-  const Bytes pck = ReadFileBytes(disk.Path + "/SET.pck");
-  ASSERT_GE(pck.size(), set.Pck.size());
-  EXPECT_LT(pck.size(), set.Pck.size() + 130);
-  EXPECT_TRUE(std::equal(set.Pck.begin(), set.Pck.end(), pck.begin()));
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.tab"), set.Tab);
+// Room for the pair, none for the journal: r ends before the pair changes,
+// and the partial journal goes.
+TEST(FullDisk, JournalThatDoesNotFitIsDeletedAndNothingChanges) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempFolder folder;
+  SmallDisk disk(folder / "disk", 16 * Page);
+  if (!disk.Mounted) GTEST_SKIP() << "no tmpfs could be mounted: " << disk.Failure;
+  // Picture 1 grows from 128 to 130 bytes, within the last page the PCK
+  // file has; the journal needs pages of its own.
+  std::vector<Bytes> pictures = NearlyTwoPages();
+  pictures[0].resize(128);
+  pictures[2].resize(pictures[2].size() - 28);
+  const SpriteSet set = WriteSpriteSet(disk.Path + "/SET", pictures);
+  WriteFileBytes(disk.Path + "/PIC.bmp", LongerPicture);
+  FillDisk(disk.Path + "/FILL");
+
+  ExpectNoRoom(disk.Path, "1", "write SET.pck-journal", set.Pck, set.Tab);
 }
 
 // A 2-byte TAB file whose second entry is 0 reads as 4-byte entries and is
@@ -128,16 +146,64 @@ TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
   WriteFileBytes(disk.Path + "/PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, TransparentIndex));
   FillDisk(disk.Path + "/FILL");
 
-  const GlimmetRun run = RunGlimmet(disk.Path, {"r", "SET", "1", "PIC.bmp"});
-  EXPECT_EQ(run.Stdout, RuntimeError(28, "write SET.tab"));
-  EXPECT_EQ(run.Status, 28);
-  EXPECT_EQ(ReadFileBytes(disk.Path + "/SET.pck"), pck);
-  // At most zero bytes after the entries, which a read drops.
-  const Bytes after = ReadFileBytes(disk.Path + "/SET.tab");
-  ASSERT_GE(after.size(), tab.size());
-  EXPECT_TRUE(std::equal(tab.begin(), tab.end(), after.begin()));
-  EXPECT_TRUE(std::all_of(after.begin() + static_cast<std::ptrdiff_t>(tab.size()), after.end(), [](auto b) { return b == 0; }));
+  ExpectNoRoom(disk.Path, "1", "write SET.tab", pck, tab);
 }
+
+// Any write past the file-size limit fails, also one inside a file already
+// larger than the limit: each file is measured against it, at the largest
+// size it will have, before anything changes.
+struct LimitCase {
+  std::string Name;
+  Bytes Pck;
+  Bytes Tab;
+  std::string Number;
+  int NewRows;
+  std::uint64_t Limit;
+  std::string Where;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.Name; }
+
+Bytes Joined(Bytes first, const Bytes& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+class FileSizeLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(FileSizeLimitTest, RefusesBeforeAnythingChanges) {
+  const LimitCase& c = GetParam();
+  TempFolder folder;
+  WriteFileBytes(folder / "S.PCK", c.Pck);
+  WriteFileBytes(folder / "S.TAB", c.Tab);
+  WriteFileBytes(folder / "BIG.bmp", SolidPictureBmp(Xcom1Palette, c.NewRows, 9));
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", c.Number, "BIG.bmp"}, {.FileSizeLimit = c.Limit});
+  EXPECT_EQ(run.Stdout, BannerText + "Reading BIG.bmp ... Runtime error 027 at write " + c.Where + ".\r\n");
+  EXPECT_EQ(run.Status, 27);
+  EXPECT_EQ(ReadFileBytes(folder / "S.PCK"), c.Pck);
+  EXPECT_EQ(ReadFileBytes(folder / "S.TAB"), c.Tab);
+  EXPECT_EQ(ListFiles(folder.Path()), (std::vector<std::string>{"BIG.bmp", "S.PCK", "S.TAB"}));
+  // Every picture reads as before.
+  EXPECT_EQ(RunGlimmet(folder.Path(), {"x", "S.PCK"}).Status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileSizeLimitTest,
+    ::testing::Values(
+        // An append past the limit (the stray bytes would have joined picture
+        // 2, which has no end marker).
+        LimitCase{"AppendPastTheLimit", Joined({0, 7, 7, 255, 0}, Bytes(1000, 9)), TabFile({0, 4}, 2), "3", 62, 2048,
+                  "S.pck"},
+        // A shrinking splice inside a file larger than the limit.
+        LimitCase{"ShorterPictureInAFileAboveTheLimit", Joined(SolidPicture(62, 1), SolidPicture(62, 2)),
+                  TabFile({0, 1986}, 2), "1", 1, 2048, "S.pck"},
+        // An odd-length TAB file read as 4-byte entries: nothing is reserved
+        // in it that a read would take for an entry.
+        LimitCase{"TabFileThatMustGrow", {0, 1, 255, 255, 0, 2, 255, 255, 0, 3, 255, 255},
+                  {0, 0, 0, 0, 4, 0, 8, 0, 5}, "1", 62, 1024, "S.pck"},
+        // The journal holds picture 1 to the end and the TAB file.
+        LimitCase{"JournalAboveTheLimit", Joined(SolidPicture(30, 1), SolidPicture(30, 2)), TabFile({0, 962}, 2), "1",
+                  30, 1924 + 20, "S.pck-journal"}),
+    CaseName());
 
 TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {
   TempFolder folder;
@@ -167,7 +233,7 @@ class ReplacePermissionTest : public ::testing::TestWithParam<PermissionCase> {}
 
 TEST_P(ReplacePermissionTest, RefusesBeforeAnythingChanges) {
   const PermissionCase& c = GetParam();
-  if (::geteuid() != 0) GTEST_SKIP() << "running the program as user 65534 needs root";
+  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SET", NearlyTwoPages(), {.TabEntryBytes = c.TabMode < 0 ? 0 : 2});
   WriteFileBytes(folder / "PIC.bmp", LongerPicture);
@@ -196,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PermissionCase{"NoTabInAReadOnlyFolder", 0666, -1, false, "1", "create SET.tab"},
                       PermissionCase{"AppendReadOnlyPck", 0644, 0666, true, "9", "open SET.pck"},
                       PermissionCase{"AppendReadOnlyTab", 0666, 0644, true, "9", "open SET.tab"},
-                      PermissionCase{"AppendNoTabInAReadOnlyFolder", 0666, -1, false, "9", "create SET.tab"}),
+                      PermissionCase{"AppendNoTabInAReadOnlyFolder", 0666, -1, false, "9", "create SET.tab"},
+                      // Writable files in a folder that takes no journal.
+                      PermissionCase{"ReadOnlyFolder", 0666, 0666, false, "1", "create SET.pck-journal"},
+                      PermissionCase{"AppendInAReadOnlyFolder", 0666, 0666, false, "9", "create SET.pck-journal"}),
     CaseName());
 
 }  // namespace

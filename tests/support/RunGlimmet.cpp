@@ -11,7 +11,9 @@ GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>&
   ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit,
                    options.AddressSpaceLimit};
   if (options.AsNobody) setup.Command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  setup.Command.push_back(options.ScriptedUser ? GLIMMET_SCRIPTED_BINARY : GLIMMET_BINARY);
+  setup.Command.push_back(options.ScriptedUser ? GLIMMET_SCRIPTED_BINARY
+                          : options.WithFaults ? GLIMMET_WITH_FAULTS_BINARY
+                                               : GLIMMET_BINARY);
   setup.Command.insert(setup.Command.end(), arguments.begin(), arguments.end());
 
   ChildProcess child(setup);
@@ -22,6 +24,8 @@ GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>&
   }
   return {child.Output(), child.Errors(), status.value_or(-SIGKILL), child.PeakResidentKb()};
 }
+
+bool CanRunAsNobody() { return ::geteuid() == 0; }
 
 void ShareWithNobody(const std::string& folder, bool writable) {
   if (::chmod(folder.c_str(), writable ? 0777 : 0755) != 0) throw std::runtime_error("chmod failed: " + folder);

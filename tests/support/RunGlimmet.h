@@ -46,12 +46,20 @@ struct RunOptions {
   // wait for a key instead of the window (tests/scripted/), so that v runs
   // without a display.
   bool ScriptedUser = false;
+  // Runs glimmet_with_faults, the build whose file calls can be made to fail
+  // (tests/faults/ArmFileFaults.cpp), instead of glimmet.
+  bool WithFaults = false;
 };
 
 // Runs the program with these arguments, each handed over as one parameter
 // (an empty one included), in folder, with standard input reading nothing.
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
+
+// Whether RunOptions.AsNobody can work here: changing user takes root. A test
+// that needs it skips with NobodyNeedsRoot as its reason when it cannot.
+bool CanRunAsNobody();
+inline constexpr const char* NobodyNeedsRoot = "running the program as user 65534 needs root";
 
 // Makes folder usable by user 65534: it may enter and read it, and create
 // files in it when writable. Files in it stay owned by root, so that user can

@@ -16,8 +16,16 @@ SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& 
   return set;
 }
 
+Bytes PaddedPicture(std::size_t length, std::uint8_t colour) {
+  Bytes code = SolidPicture(62, colour);
+  const Bytes padding = Filler(length > code.size() ? length - code.size() : 0, colour);
+  code.insert(code.end(), padding.begin(), padding.end());
+  return code;
+}
+
+// Sized once: the leading row count 0, the pixels, one end marker. (Growing
+// a one-byte vector by insert made GCC 12 at -O3 see a copy past its end.)
 Bytes SolidPicture(int rows, std::uint8_t colour) {
-  // The leading row count 0, the pixels, the end marker.
   Bytes code(static_cast<std::size_t>(rows) * 32 + 2, colour);
   code.front() = 0;
   code.back() = 255;

@@ -27,3 +27,7 @@ SpriteSet WriteSpriteSet(const std::string& basePath, const std::vector<Bytes>& 
 
 // The code of a picture of rows whole rows of one colour (0 to 253).
 Bytes SolidPicture(int rows, std::uint8_t colour);
+
+// SolidPicture(62, colour) followed by filler up to length bytes: bytes after
+// the end marker, which the picture's walk never reaches.
+Bytes PaddedPicture(std::size_t length, std::uint8_t colour);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "base/Failures.h"
@@ -185,6 +186,37 @@ TEST(Files, ReadsAndWritesAtAPosition) {
   }
   CloseFile(file);
   EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{1, 2, 3, 7, 8, 9}));
+}
+
+// Room set aside for a TAB file that will grow must not show in a read: an
+// odd-length file grown with zero bytes would gain an entry.
+TEST(Files, ReserveRoomLeavesWhatAReadSees) {
+  TempFolder folder;
+  WriteFileBytes(folder / "F", {0, 0, 0, 0, 4, 0, 8, 0, 5});
+  FileHandle file = OpenForUpdate(folder / "F");
+  ReserveRoom(file, 4096);
+  EXPECT_EQ(FileSize(file), 9u);
+  CloseFile(file);
+  EXPECT_EQ(ReadFileBytes(folder / "F"), (Bytes{0, 0, 0, 0, 4, 0, 8, 0, 5}));
+}
+
+TEST(Files, RemoveFileFindsAnyCaseAndForgetsTheName) {
+  TempFolder folder;
+  FileHandle created = CreateFile(folder / "SET.PCK-JOURNAL");
+  CloseFile(created);
+  EXPECT_EQ(FindName(folder / "set.pck-journal"), folder / "SET.PCK-JOURNAL");
+  RemoveFile(folder / "set.pck-journal");
+  EXPECT_EQ(ListFiles(folder.Path()), std::vector<std::string>{});
+  // The folder's listing read before the removal no longer holds.
+  EXPECT_EQ(FindName(folder / "set.pck-journal"), folder / "set.pck-journal");
+  try {
+    RemoveFile(folder / "set.pck-journal");
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ENOENT);
+    EXPECT_EQ(error.Operation, "remove");
+    EXPECT_EQ(error.Name, folder / "set.pck-journal");
+  }
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ TEST(LoadIndex, FindsUpperCaseTabFile) {
 
 TEST(SaveIndex, CreatesTabFileWhenThereWasNone) {
   TempFolder folder;
-  SaveIndex(Set(folder), LoadIndex(Set(folder), 77));
+  const PictureIndex index = LoadIndex(Set(folder), 77);
+  SaveIndex(Set(folder), index, SavedIndex(index));
   EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), (Bytes{0, 0}));
 }
 
@@ -44,20 +45,22 @@ TEST(SaveIndex, RewritesTheExistingFileInPlace) {
   std::filesystem::create_hard_link(folder / "SET.tab", folder / "LINK.tab");
   PictureIndex index = LoadIndex(Set(folder), 40);
   index.Offsets[2] = 0x20;
-  SaveIndex(Set(folder), index);
+  SaveIndex(Set(folder), index, SavedIndex(index));
   // The other name of the same file sees the change, cut to its new length:
   // the file was not replaced.
   EXPECT_EQ(ReadFileBytes(folder / "LINK.tab"), (Bytes{0, 0, 0x20, 0}));
 }
 
-TEST(AppendIndexEntry, WritesOverAStrayByteOrCreatesTheFile) {
+TEST(SaveIndex, WritesAnAppendedEntryOverAStrayByteOrCreatesTheFile) {
   TempFolder folder;
   WriteFileBytes(folder / "SET.tab", {0, 0, 0x10, 0, 0x99});
-  AppendIndexEntry(Set(folder), LoadIndex(Set(folder), 40), 40);
+  const PictureIndex index = LoadIndex(Set(folder), 40);
+  SaveIndex(Set(folder), index, AppendedEntry(index, 5, 40));
   EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), (Bytes{0, 0, 0x10, 0, 40, 0}));
 
   TempFolder empty;
-  AppendIndexEntry(Set(empty), LoadIndex(Set(empty), 1500), 1500);
+  const PictureIndex missing = LoadIndex(Set(empty), 1500);
+  SaveIndex(Set(empty), missing, AppendedEntry(missing, 0, 1500));
   EXPECT_EQ(ReadFileBytes(empty / "SET.tab"), (Bytes{0, 0, 0xDC, 0x05}));
 }
 

@@ -115,17 +115,20 @@ struct AppendCase {
 
 class AppendedEntryTest : public ::testing::TestWithParam<AppendCase> {};
 
-TEST_P(AppendedEntryTest, GoesAfterTheLastWholeEntry) {
+TEST_P(AppendedEntryTest, NextReadSeesTheNewPictureLast) {
   const AppendCase& c = GetParam();
   const PictureIndex index = c.Tab ? ParseIndex(*c.Tab, c.PckSize) : MissingIndex(c.PckSize);
   Bytes tab = c.Tab.value_or(Bytes{});
-  const IndexAppend append = AppendedEntry(index, tab.size(), c.Offset);
-  tab.resize(std::max<std::size_t>(tab.size(), append.Position + append.Bytes.size()));
+  const IndexUpdate append = AppendedEntry(index, tab.size(), c.Offset);
+  tab.resize(append.Length());
   std::copy(append.Bytes.begin(), append.Bytes.end(), tab.begin() + static_cast<std::ptrdiff_t>(append.Position));
   EXPECT_EQ(tab, c.Expected);
+  // Read back as the PCK file with the new picture is: past 65,535 bytes
+  // where the cases start close to it.
   const PictureIndex after = ParseIndex(tab, c.PckSize + 10);
-  EXPECT_EQ(after.Count, index.Count + 1);
-  EXPECT_EQ(after.Offsets[after.Count], c.Offset);
+  const std::uint32_t newNumber = c.Offset == 0 ? 1 : index.Count + 1;
+  EXPECT_EQ(after.Count, newNumber);
+  EXPECT_EQ(after.Offsets[newNumber], c.Offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,10 +138,22 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"OneByteTabFile", Bytes{9}, 1500, 1500, {0, 0, 0xDC, 0x05}},
                       AppendCase{"TwoByteEntries", Bytes{0, 0, 0x10, 0}, 40, 40, {0, 0, 0x10, 0, 40, 0}},
                       AppendCase{"OverStrayByte", Bytes{0, 0, 0x10, 0, 0x99}, 40, 40, {0, 0, 0x10, 0, 40, 0}},
+                      // 4-byte entries are written anew whole, as 32-bit entries.
                       AppendCase{"FourByteEntries", Bytes{0, 0, 0, 0, 0x10, 0, 0, 0}, 40, 40,
                                  {0, 0, 0, 0, 0x10, 0, 0, 0, 40, 0, 0, 0}},
+                      AppendCase{"FourByteFileOfOddWordCount", Bytes{0, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0, 0}, 65533,
+                                 65533, {0, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0xFD, 0xFF, 0, 0}},
+                      AppendCase{"TwoByteFileWithZeroSecondEntry", Bytes{0, 0, 0, 0, 10, 0, 20, 0}, 30, 30,
+                                 {0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 30, 0, 0, 0}},
                       AppendCase{"LongEntriesOverStrayBytes", Bytes{0, 0, 0, 0, 0x10, 0, 1, 0, 0x99, 0x99}, 70000, 70000,
-                                 {0, 0, 0, 0, 0x10, 0, 1, 0, 0x70, 0x11, 1, 0}}),
+                                 {0, 0, 0, 0, 0x10, 0, 1, 0, 0x70, 0x11, 1, 0}},
+                      // The zero word that marks 4-byte entries is not written over.
+                      AppendCase{"OnlyZeroWordAfterTheLastLongEntry", Bytes{0, 0, 0, 0, 9, 0, 7, 0, 0, 0}, 500000,
+                                 500000, {0, 0, 0, 0, 9, 0, 7, 0, 0x20, 0xA1, 7, 0}},
+                      // An empty PCK file: the new picture is picture 1.
+                      AppendCase{"EmptyPckWithoutTabFile", std::nullopt, 0, 0, {0, 0}},
+                      AppendCase{"EmptyPckWithStaleEntries", Bytes{0, 0, 10, 0, 20, 0}, 0, 0, {0, 0}},
+                      AppendCase{"EmptyPckWithFourByteEntries", Bytes{0, 0, 0, 0, 10, 0, 0, 0}, 0, 0, {0, 0, 0, 0}}),
     CaseName{});
 
 }  // namespace

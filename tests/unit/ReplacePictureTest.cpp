@@ -55,12 +55,13 @@ TEST(ReplacePicture, AppendLeavesTheIndexInMemory) {
   EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 10, 20, 30, 40}, 2));
 }
 
-// Only the pictures that the splice moves must have sound ranges.
-TEST(ReplacePicture, DamageBeforeThePictureIsNoConcern) {
-  Set set(40, Tab({0, 20, 10, 30}, 2));
-  set.Replace(3, Opaque(1));
-  EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 20, 10, 44}, 2));
-  EXPECT_EQ(set.PckSize(), 54u);
+// Lower-numbered pictures stay where they are: they need only start at or
+// before the picture replaced, in any order among themselves.
+TEST(ReplacePicture, LowerPicturesNeedOnlyStartBeforeIt) {
+  Set set(40, Tab({0, 20, 10, 20, 30}, 2));
+  set.Replace(4, Opaque(1));
+  EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 20, 10, 20, 54}, 2));
+  EXPECT_EQ(set.PckSize(), 64u);
 }
 
 // 4-byte entries carry the whole offset, also where the PCK file grows past
@@ -137,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NumberZero", 30, Tab({0, 20, 10}, 2), 0, 1, {5, "0"}},
         RefusalCase{"NumberZeroWithFolderForTab", 30, Folder, 0, 1, {5, "0"}},
         RefusalCase{"NextOffsetBelowOwn", 30, Tab({0, 20, 10}, 2), 2, 1, {10, "2"}},
+        // A lower-numbered picture that lies after the one replaced would
+        // move under its unchanged offset: the first such is named.
+        RefusalCase{"LowerPictureLiesAfterIt", 40, Tab({0, 20, 10, 30}, 2), 3, 1, {10, "2"}},
+        RefusalCase{"LowerPictureLiesAfterItBeforeLaterDamage", 40, Tab({0, 8, 12, 2, 50}, 2), 4, 1, {10, "2"}},
         // The first damaged picture from the number on is named.
         RefusalCase{"RangePastTheEnd", 30, Tab({0, 10, 40}, 2), 1, 1, {10, "2"}},
         RefusalCase{"LastPictureStartsPastTheEnd", 30, Tab({0, 10, 31}, 2), 3, 1, {10, "3"}},

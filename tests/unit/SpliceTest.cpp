@@ -18,6 +18,14 @@ namespace {
 // several blocks of the program's own size.
 constexpr std::size_t SmallBlock = 1000;
 
+// The splice's block size for one test, the program's own again after it.
+struct BlockSizeFor {
+  explicit BlockSizeFor(std::size_t bytes) { SetSpliceBlockSize(bytes); }
+  ~BlockSizeFor() { SetSpliceBlockSize(DefaultSpliceBlockSize); }
+  BlockSizeFor(const BlockSizeFor&) = delete;
+  BlockSizeFor& operator=(const BlockSizeFor&) = delete;
+};
+
 struct SpliceCase {
   const char* Name;
   std::size_t size;
@@ -42,7 +50,7 @@ const SpliceCase SpliceCases[] = {
     {"OneByteTail", 1001, 1000, 1},
     {"AtTheStart", 1500, 0, 1},
     {"CountZero", 2500, 100, 0},
-    {"ProgramBlocks", 5 * SpliceBlockSize / 2, 100, 1001, SpliceBlockSize},
+    {"ProgramBlocks", 5 * DefaultSpliceBlockSize / 2, 100, 1001, DefaultSpliceBlockSize},
 };
 
 TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
@@ -51,7 +59,8 @@ TEST_P(InsertBytesTest, MovesTheTailAndKeepsTheGap) {
   const Bytes before = Filler(c.size, 0);
   WriteFileBytes(folder / "F", before);
 
-  InsertBytes(folder / "F", c.position, c.count, c.blockSize);
+  const BlockSizeFor splice(c.blockSize);
+  InsertBytes(folder / "F", c.position, c.count);
 
   const Bytes after = ReadFileBytes(folder / "F");
   Bytes expected(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(c.position));
@@ -67,7 +76,8 @@ TEST_P(RemoveBytesTest, ClosesTheStretchAndShortens) {
   const Bytes before = Filler(c.size, 0);
   WriteFileBytes(folder / "F", before);
 
-  RemoveBytes(folder / "F", c.position, c.count, c.blockSize);
+  const BlockSizeFor splice(c.blockSize);
+  RemoveBytes(folder / "F", c.position, c.count);
 
   Bytes expected(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(c.position));
   expected.insert(expected.end(), before.begin() + static_cast<std::ptrdiff_t>(c.position + c.count), before.end());

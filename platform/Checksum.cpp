@@ -1,0 +1,7 @@
+#include "platform/Checksum.h"
+
+#include <zlib.h>
+
+std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(crc32_z(crc, bytes.data(), bytes.size()));
+}

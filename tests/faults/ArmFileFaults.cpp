@@ -1,0 +1,48 @@
+// Linked beside the program's own main into glimmet_with_faults, a build of
+// the program that only the tests run: before main starts, it arms the file
+// layer's watcher from the environment.
+//
+//   GLIMMET_FAIL_CALL=K   the Kth watched call (counted from 1) fails
+//   GLIMMET_FAIL_WITH=N   with the system error N, or, given "kill", the
+//                         process is killed there (SIGKILL), as a crash or a
+//                         power cut would end it
+//   GLIMMET_SPLICE_BLOCK=B   splices and the journal move B bytes per read
+//                         and write, so that a small set moves in many blocks
+//
+// Every watched call is logged to standard error as "call K: OPERATION NAME"
+// before it is made, so that a test can count the calls of a run and tell
+// which one it failed.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "archive/Splice.h"
+#include "base/Failures.h"
+#include "platform/FileCallWatch.h"
+
+namespace {
+
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+const bool Armed = [] {
+  if (const std::string block = Setting("GLIMMET_SPLICE_BLOCK"); !block.empty()) SetSpliceBlockSize(std::stoul(block));
+  const std::string call = Setting("GLIMMET_FAIL_CALL");
+  const unsigned long target = call.empty() ? 0 : std::stoul(call);
+  const std::string with = Setting("GLIMMET_FAIL_WITH");
+  unsigned long calls = 0;
+  WatchFileCalls([target, with, calls](const char* operation, const std::string& name) mutable {
+    ++calls;
+    std::fprintf(stderr, "call %lu: %s %s\n", calls, operation, name.c_str());
+    if (calls != target) return;
+    if (with == "kill") ::raise(SIGKILL);
+    throw FileError{std::stoi(with), operation, name};
+  });
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The journal's header over bytes, and the checksum it ends with.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "archive/Journal.h"
+#include "platform/Checksum.h"
+#include "support/CaseName.h"
+#include "support/Bytes.h"
+
+namespace {
+
+TEST(Crc32, IsTheStandardCrc32FedInPieces) {
+  const std::string_view text = "123456789";
+  const Bytes bytes(text.begin(), text.end());
+  EXPECT_EQ(Crc32(0, bytes), 0xCBF43926u);
+  const std::span<const std::uint8_t> all(bytes);
+  EXPECT_EQ(Crc32(Crc32(0, all.first(4)), all.subspan(4)), 0xCBF43926u);
+}
+
+TEST(JournalHeader, ReadsBackWhatIsWritten) {
+  for (const JournalHeader& header : {JournalHeader{116777, 0, 1184},
+                                      JournalHeader{5000000000, 4999999000, std::nullopt}, JournalHeader{40, 40, 0}}) {
+    const Bytes bytes = JournalHeaderBytes(header);
+    ASSERT_EQ(bytes.size(), JournalHeaderSize);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{'G', 'L', 'I', 'M', 'J', 'R', 'N', '1'}));
+    const std::optional<JournalHeader> read = ParseJournalHeader(bytes, JournalSize(header));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->PckLength, header.PckLength);
+    EXPECT_EQ(read->SavedFrom, header.SavedFrom);
+    EXPECT_EQ(read->TabLength, header.TabLength);
+  }
+  EXPECT_EQ(JournalSize({100, 60, 8}), 32u + 40u + 8u);
+  EXPECT_EQ(JournalSize({100, 100, std::nullopt}), 32u);
+}
+
+struct BadHeaderCase {
+  const char* Name;
+  void (*Spoil)(Bytes& header);
+  std::int64_t SizeChange;  // added to the journal's size
+};
+void PrintTo(const BadHeaderCase& c, std::ostream* os) { *os << c.Name; }
+
+class BadJournalHeaderTest : public ::testing::TestWithParam<BadHeaderCase> {};
+
+// A journal of 1,000 PCK bytes from 200 on and a TAB file of 64 bytes.
+TEST_P(BadJournalHeaderTest, IsNoJournal) {
+  const BadHeaderCase& c = GetParam();
+  const JournalHeader header{1000, 200, 64};
+  Bytes bytes = JournalHeaderBytes(header);
+  c.Spoil(bytes);
+  const auto size = static_cast<std::uint64_t>(static_cast<std::int64_t>(JournalSize(header)) + c.SizeChange);
+  EXPECT_FALSE(ParseJournalHeader(bytes, size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadJournalHeaderTest,
+    ::testing::Values(BadHeaderCase{"OtherMagic", [](Bytes& b) { b[7] = '2'; }, 0},
+                      BadHeaderCase{"CutHeader", [](Bytes& b) { b.pop_back(); }, 0},
+                      BadHeaderCase{"OneByteMore", [](Bytes&) {}, 1},
+                      BadHeaderCase{"OneByteLess", [](Bytes&) {}, -1},
+                      BadHeaderCase{"SavedFromPastTheEnd", [](Bytes& b) { PutLittle(b, 16, 1001, 8); }, -801},
+                      BadHeaderCase{"PckLengthBeyondTheJournal", [](Bytes& b) { b[15] = 0xFF; }, 0},
+                      BadHeaderCase{"NoTabFileYetItsBytesCounted",
+                                    [](Bytes& b) { PutLittle(b, 24, NoTabLength, 4); }, 0}),
+    CaseName());
+
+}  // namespace
