@@ -3,6 +3,7 @@
 // with 2-byte, 4-byte or no TAB file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bitmap/GamePalettes.h"
@@ -121,8 +122,11 @@ TEST(ReplaceRoundTrip, EveryDemoPictureComesBackUnchanged) {
 // next read, which takes them as 32-bit offsets, finds every picture.
 TEST(ReplaceAppend, FourByteTabFileStaysOnItsGridPast65535Bytes) {
   TempFolder folder;
-  Bytes pck = {0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255};
-  pck.resize(65533, 0);
+  // Made at its full size first: GCC 12 at -O3 warns (-Warray-bounds) about
+  // growing a vector made from a list of bytes.
+  Bytes pck(65533, 0);
+  const Bytes head = {0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255};
+  std::copy(head.begin(), head.end(), pck.begin());
   WriteFileBytes(folder / "S.PCK", pck);
   WriteFileBytes(folder / "S.TAB", {0, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0, 0});
   const Bytes bmp = SolidPictureBmp(Xcom1Palette, 2, 9);

@@ -40,6 +40,8 @@ struct SpaceBarUser final : PcScreen {
   int Waits = 0;
 };
 
+constexpr std::size_t MostTabBytes = 4096;
+
 using Folder = std::map<std::string, Bytes>;
 
 Folder SandboxContents() {
@@ -96,10 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t present = input.Byte();
   const std::vector<std::string> words = Words(input.Block());
   ClearSandbox();
-  // S.pck, S.tab and P.bmp, each there or not.
+  // S.pck, S.tab and P.bmp, each there or not. The TAB file lists at most
+  // 2,048 pictures: x of a set of thousands writes thousands of files, which
+  // slows the fuzzer down and shows nothing a smaller set does not.
   const char* names[] = {"S.pck", "S.tab", "P.bmp"};
   for (int f = 0; f < 3; ++f) {
-    const Bytes bytes = input.Block();
+    Bytes bytes = input.Block();
+    if (f == 1 && bytes.size() > MostTabBytes) bytes.resize(MostTabBytes);
     if ((present >> f) & 1) WriteFileBytes(names[f], bytes);
   }
   const Folder before = SandboxContents();

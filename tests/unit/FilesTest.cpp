@@ -58,9 +58,16 @@ TEST(FindName, SeesEveryChangeOfAFolderItHasRead) {
 TEST(FindName, ManyFoldersStayRightAndFewStayOpen) {
   TempFolder folder;
   constexpr int Folders = 40;
-  const auto name = [&](int i, const std::string& file) { return folder / ("D" + std::to_string(i) + "/" + file); };
+  // Built by appending: GCC 12 at -O3 takes "D" + std::to_string(i) for an
+  // overlapping copy (-Wrestrict).
+  const auto folderName = [](int i) {
+    std::string text = "D";
+    text += std::to_string(i);
+    return text;
+  };
+  const auto name = [&](int i, const std::string& file) { return folder / (folderName(i) + "/" + file); };
   for (int i = 0; i < Folders; ++i) {
-    std::filesystem::create_directory(folder / ("D" + std::to_string(i)));
+    std::filesystem::create_directory(folder / folderName(i));
     WriteFileBytes(name(i, "PIC.PCK"), {1});
   }
   const auto openDescriptors = [] {
@@ -98,7 +105,10 @@ TEST(FileExists, OnlyReadableRegularFiles) {
 // asked.
 TEST(CheckNameFits, NameTooLongIsTheOpensError) {
   TempFolder folder;
-  const std::string name = folder / (std::string(252, 'n') + ".pck");
+  // 256 characters in one part of the path; 255 is the most a folder takes.
+  std::string part(252, 'n');
+  part += ".pck";
+  const std::string name = folder / part;
   EXPECT_FALSE(FileExists(name));
   try {
     CheckNameFits(name);
@@ -108,7 +118,8 @@ TEST(CheckNameFits, NameTooLongIsTheOpensError) {
     EXPECT_EQ(error.Operation, "open");
     EXPECT_EQ(error.Name, name);
   }
-  EXPECT_NO_THROW(CheckNameFits(folder / (std::string(251, 'n') + ".pck")));
+  part.erase(0, 1);
+  EXPECT_NO_THROW(CheckNameFits(folder / part));
 }
 
 TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
