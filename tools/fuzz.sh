@@ -54,6 +54,12 @@ run_harness() {
 export -f run_harness
 export build root seconds
 
+# The harnesses' sandbox folders, in memory where there is some; a harness
+# that crashed leaves its folder behind, so the whole of it goes at the end.
+scratch=$(mktemp -d "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/glimmet-fuzz-run-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
+
 echo "=== fuzzing ${#harnesses[@]} harnesses for $seconds s each, $jobs at a time ==="
 printf '%s\n' "${harnesses[@]}" | xargs -P "$jobs" -I{} bash -c 'run_harness {}'
 

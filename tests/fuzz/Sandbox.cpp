@@ -10,9 +10,7 @@ namespace {
 
 struct Folder {
   Folder() {
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                                  : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "glimmet-fuzz-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "glimmet-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     Path = pattern;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // A folder of the harness's own for the files a case works on: made once per
-// process in memory-backed storage where there is some, emptied before each
-// case, removed when the process ends. Every name a harness hands the program
-// lies inside it.
+// process in the temporary folder (TMPDIR; tools/fuzz.sh points it at memory),
+// emptied before each case, removed when the process ends normally. Every
+// name a harness hands the program lies inside it.
 #include <string>
 
 // The folder, made on first use.
