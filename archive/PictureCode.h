@@ -14,6 +14,7 @@
 // at its first EndMarker or where its bytes end, whichever comes first.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -56,9 +57,15 @@ inline std::size_t NextMarker(std::span<const std::uint8_t> code, std::size_t fr
     std::uint64_t word;
     std::memcpy(&word, code.data() + from, 8);
     // A byte of 254 or 255 becomes 255 with its lowest bit set, and 0 once
-    // inverted: look for a zero byte in the inverse.
+    // inverted: look for a zero byte in the inverse. The lowest byte flagged
+    // is the first marker (a flag above it may be false, never one below).
     const std::uint64_t inverse = ~(word | Ones);
-    if (((inverse - Ones) & ~inverse & Highs) != 0) break;
+    const std::uint64_t flags = (inverse - Ones) & ~inverse & Highs;
+    if (flags != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+      break;
+    }
     from += 8;
   }
   while (from < code.size() && code[from] < SkipMarker) ++from;
