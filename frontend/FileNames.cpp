@@ -1,14 +1,14 @@
 #include "frontend/FileNames.h"
 
 #include "base/Text.h"
+#include "platform/PathSeparators.h"
 
 namespace {
 
-// Where the file-name part of name begins. Only "/" separates folders here;
-// a "\" is an ordinary character of a POSIX file name.
+// Where the file-name part of name begins: after its last path separator.
 std::size_t FileNameStart(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t separator = name.find_last_of(PathSeparators);
+  return separator == std::string_view::npos ? 0 : separator + 1;
 }
 
 }  // namespace

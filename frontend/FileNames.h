@@ -1,7 +1,8 @@
 #pragma once
 // File names made from the command line. Only the file-name part of a path,
-// the text after its last "/", carries an extension: a "." in a folder name,
-// "./" or "../" is part of the folder.
+// the text after its last path separator ("/", on Windows also "\" and ":"),
+// carries an extension: a "." in a folder name, "./" or "../" is part of the
+// folder.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -6,9 +6,8 @@
 //
 // LoadSdl fills the table once per process. On Linux it loads the shared
 // library at that moment and takes each function from it by name
-// (SdlLibrary.cpp). A build that links SDL2 into the program fills the same
-// table with the linked functions' addresses instead:
-//   #define GLIMMET_SDL_LINKED(name) table.name = &::SDL_##name;
+// (SdlLibrary.cpp). On Windows SDL2 is linked into the program, and the
+// table holds the linked functions' addresses (SdlLinked.cpp).
 // Only this header and the loader know where the functions come from.
 #include <SDL.h>
 

@@ -8,27 +8,22 @@
 // on expose and resize it draws again, a key press becomes a BIOS buffer entry
 // (PcKeys), Ctrl-C and Pause become a Ctrl-Break, and closing the window ends
 // the wait with ScreenClosed. SDL's own SIGINT handling stays off, so SIGINT
-// keeps setting the program's break flag; a small thread turns the flag's
-// wake-up pipe into an event, so that a SIGINT also ends a wait. The window
-// library is loaded when the window first opens (SdlFunctions.h).
+// keeps setting the program's break flag; a BreakWatch turns each Ctrl-C
+// into an event, so that a Ctrl-C from the terminal also ends a wait. The
+// window library is loaded when the window first opens (SdlFunctions.h).
 #include "platform/WindowScreen.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/BreakRequest.h"
 #include "base/Failures.h"
 #include "pc/PcKeys.h"
 #include "pc/ScreenColours.h"
-#include "platform/Break.h"
+#include "platform/BreakWatch.h"
 #include "platform/SdlFunctions.h"
 
 namespace {
@@ -131,13 +126,7 @@ class WindowScreen final : public PcScreen {
   }
 
   void Close() override {
-    if (Watcher.joinable()) {
-      const char stop = 0;
-      [[maybe_unused]] const ssize_t written = ::write(StopPipe[1], &stop, 1);
-      Watcher.join();
-      ::close(StopPipe[0]);
-      ::close(StopPipe[1]);
-    }
+    Watch.reset();
     if (Texture != nullptr) Sdl->DestroyTexture(Texture);
     if (Renderer != nullptr) Sdl->DestroyRenderer(Renderer);
     if (Window != nullptr) Sdl->DestroyWindow(Window);
@@ -181,35 +170,16 @@ class WindowScreen final : public PcScreen {
     WakeEvent = Sdl->RegisterEvents(1);
   }
 
-  // Without the program's signal handlers there is no pipe, and no thread.
   void StartBreakWatcher() {
-    if (BreakWakeupDescriptor() < 0 || WakeEvent == static_cast<Uint32>(-1)) return;
-    if (::pipe(StopPipe) != 0) return;
-    try {
-      Watcher = std::thread(&WindowScreen::WatchForBreak, this);
-    } catch (const std::system_error&) {
-      ::close(StopPipe[0]);
-      ::close(StopPipe[1]);
-    }
+    if (WakeEvent != static_cast<Uint32>(-1)) Watch = std::make_unique<BreakWatch>(PushWakeEvent, this);
   }
 
-  void WatchForBreak() {
-    pollfd waits[2] = {{BreakWakeupDescriptor(), POLLIN, 0}, {StopPipe[0], POLLIN, 0}};
-    for (;;) {
-      if (::poll(waits, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (waits[1].revents != 0) return;
-      if (waits[0].revents != 0) {
-        char bytes[16];
-        while (::read(waits[0].fd, bytes, sizeof bytes) > 0) {
-        }
-        SDL_Event wake{};
-        wake.type = WakeEvent;
-        Sdl->PushEvent(&wake);
-      }
-    }
+  // Called on another thread; SDL_PushEvent may be.
+  static void PushWakeEvent(void* screen) {
+    const auto* self = static_cast<const WindowScreen*>(screen);
+    SDL_Event wake{};
+    wake.type = self->WakeEvent;
+    self->Sdl->PushEvent(&wake);
   }
 
   void Present(const EmulatedPc& pc) {
@@ -257,8 +227,7 @@ class WindowScreen final : public PcScreen {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
-  std::thread Watcher;
-  int StopPipe[2] = {-1, -1};
+  std::unique_ptr<BreakWatch> Watch;
   Uint32 WakeEvent = static_cast<Uint32>(-1);
   bool Started = false;
   const SdlFunctions* Sdl = nullptr;

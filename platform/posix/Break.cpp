@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "base/BreakRequest.h"
+#include "platform/posix/BreakWakeup.h"
 
 namespace {
 // Both ends of a pipe that gets one byte per SIGINT; -1 until installed.

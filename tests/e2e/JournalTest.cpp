@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <signal.h>
-
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
@@ -50,7 +48,7 @@ FolderFiles RunOnCopy(const FolderFiles& set, const std::vector<std::string>& ar
 FolderFiles KilledAt(const FolderFiles& set, const std::vector<std::string>& arguments, std::size_t call) {
   TempFolder folder;
   WriteFolder(folder.Path(), set);
-  EXPECT_EQ(RunWithFault(folder.Path(), arguments, call, KillThere).Status, -SIGKILL);
+  EXPECT_EQ(RunWithFault(folder.Path(), arguments, call, KillThere).Status, KilledStatus());
   return ReadFolder(folder.Path());
 }
 
@@ -171,7 +169,7 @@ TEST(JournalRestore, ARestoreCutOffIsDoneAgainByTheNextCommand) {
     SCOPED_TRACE("killed at call " + std::to_string(k) + ": " + calls[k - 1].Operation + " " + calls[k - 1].Name);
     TempFolder folder;
     WriteFolder(folder.Path(), killed);
-    EXPECT_EQ(RunWithFault(folder.Path(), {"x", "SET"}, k, KillThere).Status, -SIGKILL);
+    EXPECT_EQ(RunWithFault(folder.Path(), {"x", "SET"}, k, KillThere).Status, KilledStatus());
     const GlimmetRun again = RunGlimmet(folder.Path(), {"x", "SET"});
     std::string output = again.Stdout;
     if (output.starts_with(BannerText + line)) output.erase(BannerText.size(), line.size());

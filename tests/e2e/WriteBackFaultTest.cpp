@@ -3,8 +3,6 @@
 // command finds one or the other.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -131,7 +129,7 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
     const GlimmetRun killed = RunWithFault(folder.Path(), ReplaceArguments(c), k, KillThere);
-    EXPECT_EQ(killed.Status, -SIGKILL);
+    EXPECT_EQ(killed.Status, KilledStatus());
 
     const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
     EXPECT_EQ(extract.Status, 0);

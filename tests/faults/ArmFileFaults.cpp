@@ -4,15 +4,20 @@
 //
 //   GLIMMET_FAIL_CALL=K   the Kth watched call (counted from 1) fails
 //   GLIMMET_FAIL_WITH=N   with the system error N, or, given "kill", the
-//                         process is killed there (SIGKILL), as a crash or a
-//                         power cut would end it
+//                         process is killed there (SIGKILL; on Windows
+//                         TerminateProcess with KilledExitCode), as a crash
+//                         or a power cut would end it
 //   GLIMMET_SPLICE_BLOCK=B   splices and the journal move B bytes per read
 //                         and write, so that a small set moves in many blocks
 //
 // Every watched call is logged to standard error as "call K: OPERATION NAME"
 // before it is made, so that a test can count the calls of a run and tell
 // which one it failed.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +26,19 @@
 #include "archive/Splice.h"
 #include "base/Failures.h"
 #include "platform/FileCallWatch.h"
+#include "support/FaultRuns.h"
 
 namespace {
+
+// Ends the process at once: no destructor runs, no file is closed or flushed.
+[[noreturn]] void KillThisProcess() {
+#ifdef _WIN32
+  ::TerminateProcess(::GetCurrentProcess(), KilledExitCode);
+#else
+  ::raise(SIGKILL);
+#endif
+  std::abort();
+}
 
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
@@ -39,7 +55,7 @@ const bool Armed = [] {
     ++calls;
     std::fprintf(stderr, "call %lu: %s %s\n", calls, operation, name.c_str());
     if (calls != target) return;
-    if (with == "kill") ::raise(SIGKILL);
+    if (with == "kill") KillThisProcess();
     throw FileError{std::stoi(with), operation, name};
   });
   return true;

@@ -10,6 +10,7 @@
 
 #include "frontend/RunProgram.h"
 #include "pc/EmulatedPc.h"
+#include "platform/Arguments.h"
 #include "platform/Break.h"
 #include "platform/SystemConsole.h"
 
@@ -39,7 +40,7 @@ class SpaceBarUser final : public PcScreen {
 
 int main(int argc, char** argv) {
   InstallSignalHandlers();
-  std::vector<std::string> parameters(argv + 1, argv + argc);
+  const std::vector<std::string> parameters = ProgramArguments(argc, argv);
   SpaceBarUser user;
   EmulatedPc pc(user);
   return RunProgram(parameters, SystemConsole(), pc);

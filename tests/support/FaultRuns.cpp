@@ -1,6 +1,10 @@
 #include "support/FaultRuns.h"
 
+#include <signal.h>
+
 #include <sstream>
+
+#include "support/ProgramUnderTest.h"
 
 std::vector<FileCall> LoggedCalls(const GlimmetRun& run) {
   std::vector<FileCall> calls;
@@ -26,6 +30,8 @@ GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string
   }
   return RunGlimmet(folder, arguments, options);
 }
+
+int KilledStatus() { return ProgramRunsUnderWine() ? KilledExitCode : -SIGKILL; }
 
 std::size_t FindCall(const std::vector<FileCall>& calls, std::size_t from, const std::string& operation,
                      const std::string& name) {

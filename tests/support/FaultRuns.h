@@ -23,6 +23,12 @@ std::vector<FileCall> LoggedCalls(const GlimmetRun& run);
 inline constexpr std::size_t FaultRunBlock = 1000;
 
 inline constexpr int KillThere = -1;
+// The exit code of the Windows build killed at a call (TerminateProcess has
+// no signal to end it with): what a shell reports for SIGKILL.
+inline constexpr int KilledExitCode = 128 + 9;
+// The status of a run killed at a call: minus the signal, or under wine the
+// exit code above.
+int KilledStatus();
 // Runs the program with call number call (from 1) failing with the system
 // error code, or killed there with KillThere; call 0 fails nothing.
 GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,

@@ -3,18 +3,31 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/ChildProcess.h"
+#include "support/ProgramUnderTest.h"
 
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments, const RunOptions& options) {
   ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit,
                    options.AddressSpaceLimit};
   if (options.AsNobody) setup.Command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  setup.Command.push_back(options.ScriptedUser ? GLIMMET_SCRIPTED_BINARY
-                          : options.WithFaults ? GLIMMET_WITH_FAULTS_BINARY
-                                               : GLIMMET_BINARY);
+  const std::vector<std::string> program = ProgramCommand(options.ScriptedUser ? Program::Scripted
+                                                          : options.WithFaults ? Program::WithFaults
+                                                                               : Program::Glimmet);
+  setup.Command.insert(setup.Command.end(), program.begin(), program.end());
   setup.Command.insert(setup.Command.end(), arguments.begin(), arguments.end());
+  if (options.AsNobody && ProgramRunsUnderWine()) {
+    // Wine runs only in a prefix of the user's own: the stage that runs the
+    // tests through wine sets one up for user 65534.
+    const char* prefix = std::getenv("GLIMMET_WINE_NOBODY_PREFIX");
+    if (prefix == nullptr || *prefix == '\0')
+      throw std::runtime_error("GLIMMET_WINE_NOBODY_PREFIX names no wine prefix of user 65534");
+    setup.Set.emplace_back("WINEPREFIX", prefix);
+    setup.Set.emplace_back("HOME", std::filesystem::path(prefix).parent_path().string());
+  }
 
   ChildProcess child(setup);
   std::optional<int> status = child.Wait(std::chrono::seconds(options.TimeoutSeconds));

@@ -4,14 +4,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
-#include <stdlib.h>
-
+// A folder of a random name that did not exist before (create_directory
+// says false for one that did), for its owner only as mkdtemp makes it, on
+// every system the tests run on.
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "glimmet-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  Root = pattern;
+  static std::mt19937_64 names{std::random_device{}()};
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path path = temp / ("glimmet-test-" + std::to_string(names()));
+    if (std::filesystem::create_directory(path)) {
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+      Root = path.string();
+      return;
+    }
+  }
+  throw std::runtime_error("no new temporary folder in " + temp.string());
 }
 
 TempFolder::~TempFolder() {

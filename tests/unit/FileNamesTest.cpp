@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/FileNames.h"
+#include "platform/PathSeparators.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ TEST(WithoutExtension, CutsTheFileNamePartOnly) {
       {"SPRITES.PCK", "SPRITES"},    {"SPRITES", "SPRITES"},       {"A.B.C", "A"},
       {"../UNITS/XCOM_0.PCK", "../UNITS/XCOM_0"},                   {"my.sets/S", "my.sets/S"},
       {"./.hidden", "./"},           {".PCK", ""},                 {"", ""},
-      {"/abs.d/x.y", "/abs.d/x"},    {"UNITS\\SPR.PCK", "UNITS\\SPR"},
+      {"/abs.d/x.y", "/abs.d/x"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(WithoutExtension(name), expected) << name;
 }
@@ -26,10 +27,36 @@ TEST(ExtractAllName, GoesBesideThePckFile) {
       {"UNITS/SPR", 3, "UNITS/SPR003.bmp"},
       {"../UNITS/XCOM_0", 999, "../UNITS/XCOM_999.bmp"},
       {"a.b/XCOM_0", 1000, "a.b/XCOM_1000.bmp"},
-      {"UNITS\\SPR", 1, "UNITS001.bmp"},
       {"dir/", 2, "dir/002.bmp"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExtractAllName(c.BaseName, c.Number), c.Expected) << c.BaseName;
+}
+
+// On Windows "\\" and the ":" of a drive end a folder name as "/" does; on
+// POSIX systems both are ordinary characters of a file name.
+TEST(FileNames, BackslashAndColonEndAFolderOnWindowsOnly) {
+  const bool windows = PathSeparators.find('\\') != std::string_view::npos;
+  struct Case {
+    std::string Name;
+    std::string OnPosix;
+    std::string OnWindows;
+  };
+  const std::vector<Case> cut = {
+      {"UNITS\\SPR.PCK", "UNITS\\SPR", "UNITS\\SPR"},
+      {"my.sets\\S", "my", "my.sets\\S"},
+      {"..\\UNITS\\XCOM_0.PCK", "", "..\\UNITS\\XCOM_0"},
+      {"C:X.PCK", "C:X", "C:X"},
+      {"C:.\\X.PCK", "C:", "C:.\\X"},
+  };
+  for (const Case& c : cut) EXPECT_EQ(WithoutExtension(c.Name), windows ? c.OnWindows : c.OnPosix) << c.Name;
+
+  const std::vector<Case> extracted = {
+      {"UNITS\\SPR", "UNITS001.bmp", "UNITS\\SPR001.bmp"},
+      {".\\UNITS\\XCOM_0", ".\\UNI001.bmp", ".\\UNITS\\XCOM_001.bmp"},
+      {"C:SPRITES", "C:SPR001.bmp", "C:SPRIT001.bmp"},
+      {"D:\\a/b\\XCOM_0", "D:\\a/b\\XCO001.bmp", "D:\\a/b\\XCOM_001.bmp"},
+  };
+  for (const Case& c : extracted) EXPECT_EQ(ExtractAllName(c.Name, 1), windows ? c.OnWindows : c.OnPosix) << c.Name;
 }
 
 TEST(ExtractAllName, FiveCharactersWholeAndLongNamesWhole) {

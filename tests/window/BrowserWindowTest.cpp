@@ -25,6 +25,7 @@
 #include "pc/ScreenColours.h"
 #include "support/ChildProcess.h"
 #include "support/MemoryPictures.h"
+#include "support/ProgramUnderTest.h"
 #include "support/ScriptedScreen.h"
 #include "support/SpriteSets.h"
 #include "support/TestFiles.h"
@@ -79,7 +80,9 @@ struct Fixture {
   ChildSetup Setup() const {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "detect_leaks=0";
-    return {{GLIMMET_BINARY, "v", "SPRITES"}, Folder.Path(), {}, {{"ASAN_OPTIONS", options}}};
+    std::vector<std::string> command = ProgramCommand(Program::Glimmet);
+    command.insert(command.end(), {"v", "SPRITES"});
+    return {command, Folder.Path(), {}, {{"ASAN_OPTIONS", options}}};
   }
 };
 

@@ -1,0 +1,140 @@
+// The POSIX file layer's own side: names looked up without regard to case
+// in the folders (FolderListings), and the system's error numbers as POSIX
+// gives them.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "base/Failures.h"
+#include "platform/Files.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(FindName, ExactSpellingWinsThenFirstInByteOrder) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteFileBytes(folder / "UNITS/XCOM_0.PCK", {1});
+  EXPECT_EQ(FindName(folder / "units/xcom_0.pck"), folder / "UNITS/XCOM_0.PCK");
+  EXPECT_EQ(FindName(folder / "UNITS/XCOM_0.PCK"), folder / "UNITS/XCOM_0.PCK");
+
+  WriteFileBytes(folder / "UNITS/Xcom_0.pck", {2});
+  WriteFileBytes(folder / "UNITS/xcom_0.PCK", {3});
+  EXPECT_EQ(FindName(folder / "UNITS/xcom_0.PCK"), folder / "UNITS/xcom_0.PCK");
+  EXPECT_EQ(FindName(folder / "units/XCOM_0.pck"), folder / "UNITS/XCOM_0.PCK");
+}
+
+TEST(FindName, UnmatchedPartsStayAsWritten) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "Sprites");
+  EXPECT_EQ(FindName(folder / "SPRITES/new.bmp"), folder / "Sprites/new.bmp");
+  EXPECT_EQ(FindName(folder / "missing/new.bmp"), folder / "missing/new.bmp");
+  EXPECT_EQ(FindName(""), "");
+}
+
+// The lookup keeps what it read of a folder; each change made between two
+// lookups shows in the second.
+TEST(FindName, SeesEveryChangeOfAFolderItHasRead) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteFileBytes(folder / "UNITS/A.PCK", {1});
+  EXPECT_EQ(FindName(folder / "UNITS/a.pck"), folder / "UNITS/A.PCK");
+
+  FileHandle created = CreateFile(folder / "UNITS/New.bmp");
+  CloseFile(created);
+  EXPECT_EQ(FindName(folder / "UNITS/NEW.BMP"), folder / "UNITS/New.bmp");
+
+  std::filesystem::rename(folder / "UNITS/A.PCK", folder / "UNITS/B.PCK");
+  EXPECT_EQ(FindName(folder / "UNITS/b.pck"), folder / "UNITS/B.PCK");
+  EXPECT_EQ(FindName(folder / "UNITS/a.pck"), folder / "UNITS/a.pck");
+
+  // A folder removed and made anew under the same name is a new folder.
+  std::filesystem::remove_all(folder / "UNITS");
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteFileBytes(folder / "UNITS/C.PCK", {2});
+  EXPECT_EQ(FindName(folder / "UNITS/c.pck"), folder / "UNITS/C.PCK");
+}
+
+// Lookups in many folders, each folder again after all the others, find the
+// same names, and the folders kept open stay few.
+TEST(FindName, ManyFoldersStayRightAndFewStayOpen) {
+  TempFolder folder;
+  constexpr int Folders = 40;
+  // Built by appending: GCC 12 at -O3 takes "D" + std::to_string(i) for an
+  // overlapping copy (-Wrestrict).
+  const auto folderName = [](int i) {
+    std::string text = "D";
+    text += std::to_string(i);
+    return text;
+  };
+  const auto name = [&](int i, const std::string& file) { return folder / (folderName(i) + "/" + file); };
+  for (int i = 0; i < Folders; ++i) {
+    std::filesystem::create_directory(folder / folderName(i));
+    WriteFileBytes(name(i, "PIC.PCK"), {1});
+  }
+  const auto openDescriptors = [] {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return std::distance(begin(fds), end(fds));
+  };
+  const auto before = openDescriptors();
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < Folders; ++i) EXPECT_EQ(FindName(name(i, "pic.pck")), name(i, "PIC.PCK")) << round << " " << i;
+  EXPECT_LT(openDescriptors() - before, Folders / 2);
+}
+
+TEST(CreateFile, EmptiesAnExistingFileOfAnyCase) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRIT001.BMP", Bytes(10, 1));
+  FileHandle file = CreateFile(folder / "SPRIT001.bmp");
+  WriteBytes(file, Bytes{7});
+  CloseFile(file);
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.BMP"), Bytes{7});
+  EXPECT_FALSE(PathExists(folder / "SPRIT001.bmp"));
+}
+
+TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SET.TAB", {});
+  std::filesystem::create_directory(folder / "DIR.tab");
+  std::filesystem::create_symlink(folder / "NOWHERE", folder / "LINK.tab");
+  EXPECT_TRUE(NameTaken(folder / "set.tab"));
+  EXPECT_TRUE(NameTaken(folder / "DIR.TAB"));
+  EXPECT_TRUE(NameTaken(folder / "LINK.tab"));
+  EXPECT_FALSE(NameTaken(folder / "NEW.tab"));
+  EXPECT_FALSE(NameTaken(""));
+}
+
+TEST(Files, RemoveFileFindsAnyCaseAndForgetsTheName) {
+  TempFolder folder;
+  FileHandle created = CreateFile(folder / "SET.PCK-JOURNAL");
+  CloseFile(created);
+  EXPECT_EQ(FindName(folder / "set.pck-journal"), folder / "SET.PCK-JOURNAL");
+  RemoveFile(folder / "set.pck-journal");
+  EXPECT_EQ(ListFiles(folder.Path()), std::vector<std::string>{});
+  // The folder's listing read before the removal no longer holds.
+  EXPECT_EQ(FindName(folder / "set.pck-journal"), folder / "set.pck-journal");
+  try {
+    RemoveFile(folder / "set.pck-journal");
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, ENOENT);
+    EXPECT_EQ(error.Operation, "remove");
+    EXPECT_EQ(error.Name, folder / "set.pck-journal");
+  }
+}
+
+TEST(Files, WriteToAFileOpenForReadingIsItsError) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SHORT", {1, 2});
+  FileHandle file = OpenForReading(folder / "SHORT");
+  try {
+    WriteBytes(file, Bytes{3});
+    FAIL();
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.Code, EBADF);  // not open for writing
+    EXPECT_EQ(error.Operation, "write");
+  }
+}
+
+}  // namespace
