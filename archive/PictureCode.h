@@ -90,31 +90,41 @@ bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixels&
   using Expect = PictureWalk::Expect;
   PictureExtent& extent = walk.Extent;
   std::size_t i = 0;
-  while (i < piece.size() && walk.Next != Expect::Nothing) {
+  // The last piece may have ended before the row count or a skip's count.
+  if (i < piece.size() && walk.Next == Expect::RowCount) {
+    extent.End = std::uint64_t{piece[i++]} * PictureWidth;
+    walk.Next = Expect::Code;
+  }
+  if (i < piece.size() && walk.Next == Expect::SkipCount) {
+    extent.End += piece[i++];
+    walk.Next = Expect::Code;
+  }
+  if (walk.Next != Expect::Code) return walk.Next != Expect::Nothing;
+  while (i < piece.size()) {
     const std::uint8_t byte = piece[i];
-    if (walk.Next == Expect::RowCount) {
-      extent.End = std::uint64_t{byte} * PictureWidth;
-      walk.Next = Expect::Code;
-      ++i;
-    } else if (walk.Next == Expect::SkipCount) {
-      extent.End += byte;
-      walk.Next = Expect::Code;
-      ++i;
-    } else if (byte == EndMarker) {
-      walk.Next = Expect::Nothing;
-    } else if (byte == SkipMarker) {
-      walk.Next = Expect::SkipCount;
-      ++i;
-    } else {
+    if (byte < SkipMarker) {
       const std::size_t end = NextMarker(piece, i + 1);
       const bool more = onPixels(extent.End, piece.subspan(i, end - i));
       extent.End += end - i;
       extent.PixelEnd = extent.End;
-      if (!more) walk.Next = Expect::Nothing;
+      if (!more) {
+        walk.Next = Expect::Nothing;
+        return false;
+      }
       i = end;
+    } else if (byte == SkipMarker) {
+      if (i + 1 == piece.size()) {
+        walk.Next = Expect::SkipCount;
+        return true;
+      }
+      extent.End += piece[i + 1];
+      i += 2;
+    } else {
+      walk.Next = Expect::Nothing;
+      return false;
     }
   }
-  return walk.Next != Expect::Nothing;
+  return true;
 }
 
 // Walks a code in memory by runs of pixels, and returns how far it reached.

@@ -1,6 +1,7 @@
 #include "bitmap/BmpFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <utility>
 
@@ -85,11 +86,10 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colo
   const BmpHeader header = MakeBmpHeader(rows);
   auto out = std::copy(header.begin(), header.end(), file.begin());
   out = std::copy(colours.begin(), colours.end(), out);
-  // The rows bottom first, as the file stores them.
-  for (int row = rows - 1; row >= 0; --row) {
-    const auto first = canvas.Pixels.begin() + std::ptrdiff_t{PictureWidth} * row;
-    out = std::copy(first, first + PictureWidth, out);
-  }
+  // The rows bottom first, as the file stores them; each a copy of a size
+  // the compiler knows.
+  for (int row = rows - 1; row >= 0; --row, out += PictureWidth)
+    std::memcpy(&*out, canvas.Pixels.data() + std::size_t{PictureWidth} * static_cast<std::size_t>(row), PictureWidth);
   return file;
 }
 

@@ -20,6 +20,10 @@ std::string WithoutExtension(std::string_view name) {
 
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number) {
   const std::size_t start = FileNameStart(baseName);
-  const std::string stem = JoinText(baseName.substr(0, start), LeftPart(baseName.substr(start), 5), ZeroPad(number, 3, '0'));
-  return JoinText(stem, ".bmp");
+  const std::string stem = LeftPart(baseName.substr(start), 5);
+  const std::string digits = ZeroPad(number, 3, '0');
+  std::string name;
+  name.reserve(start + stem.size() + digits.size() + 4);
+  name.append(baseName.substr(0, start)).append(stem).append(digits).append(".bmp");
+  return name;
 }

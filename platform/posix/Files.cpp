@@ -59,10 +59,10 @@ std::string FolderOf(const std::string& path) {
 
 FileHandle OpenWith(const std::string& name, int flags, const char* operation) {
   NoteFileCall(operation, name);
-  const std::string found = FindName(name);
+  const NameLookup found = LookUpName(name);
   int fd;
   do {
-    fd = ::open(found.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(found.Path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) Raise(errno, operation, name);
   if ((flags & O_CREAT) != 0) NoteCreated(found);

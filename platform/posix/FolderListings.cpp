@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -17,8 +18,8 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Lower(const std::string& text) {
-  std::string lower = text;
+std::string Lower(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = LowerAscii(c);
   return lower;
 }
@@ -67,7 +68,7 @@ constexpr std::size_t MaxListings = 16;
 // Listings by folder, each under its path as the lookup found it: empty for
 // the current folder, otherwise ending in "/". They last as long as the
 // process; taking them apart at its end would only cost time.
-using ListingMap = std::map<std::string, FolderListing>;
+using ListingMap = std::map<std::string, FolderListing, std::less<>>;
 ListingMap& Listings() {
   static auto* listings = new ListingMap;
   return *listings;
@@ -126,7 +127,7 @@ bool ReadNames(FolderListing& listing) {
 
 // The listing of folder as it stands now, or nullptr when it cannot be read;
 // missing tells whether the folder is not there at all as written.
-const FolderListing* CurrentListing(const std::string& folder, bool& missing) {
+const FolderListing* CurrentListing(std::string_view folder, bool& missing) {
   missing = false;
   if (auto kept = Listings().find(folder); kept != Listings().end()) {
     FolderListing& listing = kept->second;
@@ -143,13 +144,14 @@ const FolderListing* CurrentListing(const std::string& folder, bool& missing) {
     Forget(kept);
   }
 
-  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string path(folder.empty() ? "." : folder);
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
     missing = errno == ENOENT || errno == ENOTDIR;
     return nullptr;
   }
   if (Listings().size() >= MaxListings) ForgetAll();
-  const auto [added, _] = Listings().try_emplace(folder);
+  const auto [added, _] = Listings().try_emplace(std::string(folder));
   added->second.Descriptor = descriptor;
   const std::optional<timespec> modified = FolderTime(descriptor);
   if (!modified || !ReadNames(added->second)) {
@@ -162,14 +164,14 @@ const FolderListing* CurrentListing(const std::string& folder, bool& missing) {
 
 // The folder part of path up to and including its last "/"; empty for a
 // name in the current folder.
-std::string FolderPart(const std::string& path) {
+std::string_view FolderPart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 
 // A name added to or removed from folder changes how the names found there
 // before under the same spelling but for case are found.
-void ForgetFoundNames(const std::string& folder, const std::string& lowerEntry) {
+void ForgetFoundNames(std::string_view folder, const std::string& lowerEntry) {
   std::erase_if(FoundNames(), [&](const auto& known) {
     return known.second.LowerEntry == lowerEntry && known.second.Folder == folder;
   });
@@ -177,49 +179,59 @@ void ForgetFoundNames(const std::string& folder, const std::string& lowerEntry) 
 
 }  // namespace
 
-std::string FindName(const std::string& name) {
-  if (name.empty()) return name;
-  if (const auto known = FoundNames().find(name); known != FoundNames().end()) return known->second.Path;
-  const std::string folder = FolderPart(name);
-  const std::string part = name.substr(folder.size());
+NameLookup LookUpName(const std::string& name) {
+  NameLookup lookup;
+  if (name.empty()) return lookup;
+  if (const auto known = FoundNames().find(name); known != FoundNames().end()) {
+    lookup.Path = known->second.Path;
+    lookup.Standing = true;
+    return lookup;
+  }
+  const std::string_view folder = FolderPart(name);
+  const std::string_view part = std::string_view(name).substr(folder.size());
   // The folder as written is looked at once; only when it is not there are
   // its own parts looked up.
-  std::string found = folder;
+  lookup.Folder = folder;
   bool missing = false;
-  const FolderListing* listing = CurrentListing(found, missing);
+  const FolderListing* listing = CurrentListing(lookup.Folder, missing);
   if (missing && !folder.empty()) {
-    found = FindName(folder.substr(0, folder.size() - 1)) + "/";
-    if (found != folder) listing = CurrentListing(found, missing);
+    lookup.Folder = FindName(std::string(folder.substr(0, folder.size() - 1))) + "/";
+    if (lookup.Folder != folder) listing = CurrentListing(lookup.Folder, missing);
   }
-  if (listing == nullptr || part.empty() || part == "." || part == "..") return found + part;
-  std::string lower = Lower(part);
-  const std::string* spelling = listing->Spelling(lower, part);
-  if (spelling == nullptr) return found + part;
-  std::string path = found + *spelling;
-  FoundNames().emplace(name, FoundName{path, std::move(found), std::move(lower)});
-  return path;
+  lookup.Entry = part;
+  if (listing == nullptr || part.empty() || part == "." || part == "..") {
+    lookup.Path = lookup.Folder + lookup.Entry;
+    return lookup;
+  }
+  lookup.Lower = Lower(part);
+  if (const std::string* spelling = listing->Spelling(lookup.Lower, lookup.Entry)) {
+    lookup.Entry = *spelling;
+    lookup.Standing = true;
+  }
+  lookup.Path = lookup.Folder + lookup.Entry;
+  if (lookup.Standing) FoundNames().emplace(name, FoundName{lookup.Path, lookup.Folder, lookup.Lower});
+  return lookup;
 }
 
-void NoteCreated(const std::string& path) {
-  const std::string folder = FolderPart(path);
-  const auto kept = Listings().find(folder);
-  if (kept == Listings().end()) return;
-  const std::string entry = path.substr(folder.size());
-  const std::string lower = Lower(entry);
+std::string FindName(const std::string& name) { return LookUpName(name).Path; }
+
+void NoteCreated(const NameLookup& created) {
   // Emptying a file that was there changes nothing of the folder.
-  if (kept->second.Has(lower, entry)) return;
-  kept->second.Names.emplace(lower, entry);
+  if (created.Standing || created.Lower.empty()) return;
+  const auto kept = Listings().find(created.Folder);
+  if (kept == Listings().end()) return;
+  kept->second.Names.emplace(created.Lower, created.Entry);
   kept->second.OwnChange = true;
-  ForgetFoundNames(folder, lower);
+  ForgetFoundNames(created.Folder, created.Lower);
 }
 
 void NoteRemoved(const std::string& path) {
-  const std::string folder = FolderPart(path);
-  const std::string lower = Lower(path.substr(folder.size()));
+  const std::string_view folder = FolderPart(path);
+  const std::string_view entry = std::string_view(path).substr(folder.size());
+  const std::string lower = Lower(entry);
   ForgetFoundNames(folder, lower);
   const auto kept = Listings().find(folder);
   if (kept == Listings().end()) return;
-  const std::string entry = path.substr(folder.size());
   auto [first, end] = kept->second.Names.equal_range(lower);
   for (; first != end; ++first) {
     if (first->second == entry) {

@@ -1,8 +1,8 @@
 /* The floor under `glimmet x SET`: the same files opened, read, created and
  * written, in the same order, and the same console texts, each in one write
  * as the program makes them, with no decoding. Per picture: the progress
- * text; open, read and close of the PCK file; create, one write and close of
- * the BMP file; "Done." and its line end. The TAB file holds 4-byte offsets.
+ * text; open, seek, read and close of the PCK file; create, one write and
+ * close of the BMP file; "Done." and its line end. The TAB file holds 4-byte offsets.
  * Usage: ExtractAllFloor PCK TAB NAME-PREFIX ROWS
  * (each BMP file is NAME-PREFIX, the number in three digits or more, ".bmp"
  * with a header, a palette and ROWS rows of pixels) */
@@ -46,7 +46,8 @@ int main(int argc, char **argv) {
     snprintf(name, sizeof name, "%s%03ld.bmp", argv[3], n);
     say(progress, (size_t)snprintf(progress, sizeof progress, "Writing %s ... ", name));
     fd = open(argv[1], O_RDONLY);
-    if (fd < 0 || pread(fd, code, end - start, start) != (ssize_t)(end - start)) return 1;
+    if (fd < 0 || lseek(fd, start, SEEK_SET) != (off_t)start || read(fd, code, end - start) != (ssize_t)(end - start))
+      return 1;
     close(fd);
     fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0 || write(fd, bmp, bmpLength) != (ssize_t)bmpLength) return 1;

@@ -31,7 +31,8 @@ int main(int argc, char **argv) {
   strcat(progress, " ... ");
   say(progress);
   fd = open(argv[1], O_RDONLY);
-  if (fd < 0 || pread(fd, code, end - start, start) != (ssize_t)(end - start)) return 1;
+  if (fd < 0 || lseek(fd, start, SEEK_SET) != (off_t)start || read(fd, code, end - start) != (ssize_t)(end - start))
+    return 1;
   close(fd);
   bmp[0] = 'B';
   bmp[1] = 'M';
