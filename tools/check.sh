@@ -12,6 +12,10 @@
 #            (tools/readme_example.py)
 #   nonroot  as root only: the gcc and readme stages again, as user 65534 on a
 #            copy of the tree, as a contributor who is not root runs them
+#   windows  glimmet.exe cross-built with MinGW in build-windows/, its unit
+#            tests under wine, the end-to-end and window tests of build/
+#            against it, x over the corpus with both builds compared, the zip
+#            (tools/check-windows.sh)
 #   fuzz     every fuzz harness of tests/fuzz/ for a minute, built with clang
 #            in build-fuzz/ (tools/fuzz.sh); a failing input is saved under
 #            tests/fuzz/regressions/ and printed as hex
@@ -21,7 +25,7 @@
 set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-all_stages=(layers gcc asan clang package readme nonroot fuzz)
+all_stages=(layers gcc asan clang package readme nonroot windows fuzz)
 stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=("${all_stages[@]}")
 for stage in "${stages[@]}"; do
@@ -31,49 +35,12 @@ done
 bash tools/setup.sh || { echo "check: setup failed" >&2; exit 1; }
 
 jobs=$(nproc)
-xvfb_pid=""
-stop_xvfb() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
-}
+. tools/virtual-display.sh
 trap stop_xvfb EXIT
-
-# Starts Xvfb on display :99, or on a free display that Xvfb picks when :99
-# is taken (another check running beside this one), and waits until it
-# takes connections.
-start_xvfb() {
-  local number_file
-  number_file=$(mktemp)
-  if [ -e /tmp/.X11-unix/X99 ] || [ -e /tmp/.X99-lock ]; then
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" </dev/null >/dev/null 2>&1 &
-  else
-    echo 99 >"$number_file"
-    Xvfb :99 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  fi
-  xvfb_pid=$!
-  local number=""
-  for _ in $(seq 100); do
-    number=$(head -n 1 "$number_file")
-    [ -n "$number" ] && [ -S "/tmp/.X11-unix/X$number" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  rm -f "$number_file"
-  if [ -n "$number" ] && [ -S "/tmp/.X11-unix/X$number" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$number"
-    echo "check: virtual display $DISPLAY"
-  else
-    stop_xvfb
-    xvfb_pid=""
-    echo "check: no virtual display could be started; window tests will have no screen" >&2
-  fi
-}
 
 wants() { [[ " ${stages[*]} " == *" $1 "* ]]; }
 
-if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null && { wants gcc || wants asan || wants clang; }; then
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null && { wants gcc || wants asan || wants clang || wants windows; }; then
   start_xvfb
 fi
 
@@ -98,6 +65,22 @@ count_tests() {
   passed_tests=$((passed_tests + total - failures - skips))
   failed_tests=$((failed_tests + failures))
   skipped_tests=$((skipped_tests + skips))
+}
+
+# Adds the counts of GoogleTest's summary in the log (a test program run
+# without ctest) to the totals.
+count_gtest() {
+  local log=$1 kind count
+  [ -f "$log" ] || return
+  # "[  PASSED  ] 267 tests.", "[  SKIPPED ] 2 tests.", "[  FAILED  ] 1 test, listed below:"
+  for kind in PASSED SKIPPED FAILED; do
+    count=$(sed -n "s/^\\[  *$kind  *\\] \\([0-9][0-9]*\\) tests\\{0,1\\}[.,].*/\\1/p" "$log" | tail -n 1)
+    case $kind in
+      PASSED) passed_tests=$((passed_tests + ${count:-0})) ;;
+      SKIPPED) skipped_tests=$((skipped_tests + ${count:-0})) ;;
+      FAILED) failed_tests=$((failed_tests + ${count:-0})) ;;
+    esac
+  done
 }
 
 build_and_test() {
@@ -160,6 +143,14 @@ for stage in "${all_stages[@]}"; do
       fi
       ;;
     nonroot) check_as_nobody ;;
+    windows)
+      echo "=== build-windows ==="
+      rm -f build-windows/unit.log build-windows/e2e.log build-windows/window.log
+      bash tools/check-windows.sh || failed+=("windows: a step failed (tools/check-windows.sh)")
+      count_gtest build-windows/unit.log
+      count_tests build-windows/e2e.log
+      count_tests build-windows/window.log
+      ;;
     fuzz) bash tools/fuzz.sh 60 || failed+=("fuzz: a harness failed (tools/fuzz.sh)") ;;
   esac
   echo "check: stage $stage took $((SECONDS - started)) s"

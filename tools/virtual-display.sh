@@ -39,4 +39,3 @@ start_xvfb() {
     echo "check: no virtual display could be started; window tests will have no screen" >&2
   fi
 }
-

@@ -233,17 +233,21 @@ void ReserveSize(FileHandle& file, std::uint64_t length) {
 
 // Room that Windows sets aside for a file beyond its end (its allocation
 // size) is given back when the file is closed, and wine cannot set it at
-// all: what the disk has free for this user must do.
+// all: what the file has already (its last cluster) and what the disk has
+// free for this user must do.
 void ReserveRoom(FileHandle& file, std::uint64_t length) {
   NoteFileCall("write", file.Name());
-  const std::uint64_t size = FileSize(file);
-  if (length <= size) return;
+  FILE_STANDARD_INFO standing{};
+  if (!::GetFileInformationByHandleEx(HandleOf(file), FileStandardInfo, &standing, sizeof standing))
+    Raise(LinuxErrorCode(::GetLastError()), "write", file.Name());
+  const auto has = static_cast<std::uint64_t>(std::max(standing.EndOfFile.QuadPart, standing.AllocationSize.QuadPart));
+  if (length <= has) return;
   const std::string folder = FolderPrefix(file.Name());
   const std::wstring path = WidePath(folder.empty() ? "." : folder, "write");
   ULARGE_INTEGER free{};
   if (!::GetDiskFreeSpaceExW(path.c_str(), &free, nullptr, nullptr))
     Raise(LinuxErrorCode(::GetLastError()), "write", file.Name());
-  if (free.QuadPart < length - size) Raise(LinuxErrorCode(ERROR_DISK_FULL), "write", file.Name());
+  if (free.QuadPart < length - has) Raise(LinuxErrorCode(ERROR_DISK_FULL), "write", file.Name());
 }
 
 void FlushFile(FileHandle& file) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
 #include "support/SpriteSets.h"
 
@@ -39,7 +40,14 @@ TEST(BrowserWithoutScreen, OneLineAndStatus12) {
                                        .UnsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                                             "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"},
                                        .TimeoutSeconds = 20});
-    EXPECT_EQ(run.Stdout, BannerText + c.Line) << c.Name;
+    // Windows always has a display; wine without one fails later, at the
+    // window, and says so in the window library's words.
+    if (ProgramRunsUnderWine() && c.Line.find("no display") != std::string::npos) {
+      EXPECT_TRUE(run.Stdout.starts_with(BannerText + "No screen: ")) << c.Name << ": " << run.Stdout;
+      EXPECT_EQ(run.Stdout.find("\r\n", BannerText.size()), run.Stdout.size() - 2) << c.Name << ": " << run.Stdout;
+    } else {
+      EXPECT_EQ(run.Stdout, BannerText + c.Line) << c.Name;
+    }
     EXPECT_EQ(run.Stderr, "") << c.Name;
     EXPECT_EQ(run.Status, 12) << c.Name;
     EXPECT_EQ(ReadFileBytes(folder / "SPRITES.pck"), set.Pck) << c.Name;

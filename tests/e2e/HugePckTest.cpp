@@ -11,6 +11,7 @@
 #include "support/CaseName.h"
 #include "support/ChildProcess.h"
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,9 +39,12 @@ void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.Name; }
 
 // A program that tries to hold a file in memory fails instead of taking the
 // machine's memory: the address space is limited where the sanitizer allows
-// it, and the sanitizer's allocations are limited where it does not.
+// it, and the sanitizer's allocations are limited where it does not. Wine
+// reserves more address space for itself than the limit: there the peak
+// memory alone bounds the program.
 RunOptions Bounded() {
   RunOptions options;
+  if (ProgramRunsUnderWine()) return options;
   if (AddressSanitizer) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.SetEnvironment = {{"ASAN_OPTIONS", (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +

@@ -16,6 +16,7 @@
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
 
 namespace {
@@ -163,6 +164,10 @@ struct LimitCase {
 };
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.Name; }
 
+// A file-size limit is a limit of a Linux process, which Windows does not
+// have; under one, wine itself is killed by SIGXFSZ.
+constexpr const char* NoLimitOnWindows = "Windows has no file-size limit";
+
 Bytes Joined(Bytes first, const Bytes& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
@@ -171,6 +176,7 @@ Bytes Joined(Bytes first, const Bytes& second) {
 class FileSizeLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(FileSizeLimitTest, RefusesBeforeAnythingChanges) {
+  if (ProgramRunsUnderWine()) GTEST_SKIP() << NoLimitOnWindows;
   const LimitCase& c = GetParam();
   TempFolder folder;
   WriteFileBytes(folder / "S.PCK", c.Pck);
@@ -206,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {
+  if (ProgramRunsUnderWine()) GTEST_SKIP() << NoLimitOnWindows;
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SET", NearlyTwoPages());
   WriteFileBytes(folder / "PIC.bmp", LongerPicture);

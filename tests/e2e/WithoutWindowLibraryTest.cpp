@@ -8,6 +8,7 @@
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
 #include "support/SpriteSets.h"
 
@@ -43,6 +44,7 @@ RunOptions Hidden(const std::string& libraryFolder) {
 }
 
 TEST_P(WithoutWindowLibrary, ExtractAndReplaceWorkAndViewHasNoScreen) {
+  if (ProgramRunsUnderWine()) GTEST_SKIP() << "glimmet.exe carries the window library inside: there is none to hide";
   TempFolder folder;
   const RunOptions options = Hidden(GetParam().Prepare(folder));
   WriteSpriteSet(folder / "SPRITES", {SolidPicture(1, 5), SolidPicture(2, 6)});

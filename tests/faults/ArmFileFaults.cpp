@@ -14,6 +14,8 @@
 // before it is made, so that a test can count the calls of a run and tell
 // which one it failed.
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <signal.h>
@@ -46,6 +48,10 @@ std::string Setting(const char* name) {
 }
 
 const bool Armed = [] {
+#ifdef _WIN32
+  // The log's lines end as on Linux, without the C runtime's carriage returns.
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (const std::string block = Setting("GLIMMET_SPLICE_BLOCK"); !block.empty()) SetSpliceBlockSize(std::stoul(block));
   const std::string call = Setting("GLIMMET_FAIL_CALL");
   const unsigned long target = call.empty() ? 0 : std::stoul(call);
