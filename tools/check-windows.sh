@@ -175,8 +175,40 @@ check_zip() {
   diff -r "$scratch/linux" "$scratch/windows" && diff "$scratch/linux.out" "$scratch/windows.out" ||
     { echo "x of the demo set from the unpacked zip differs from the Linux build's"; status=1; }
   [ $status -eq 0 ] && echo "the zip: $(stat -c %s "$zip") bytes, $(wc -l <<<"$listed") files; x of the demo set from it as on Linux"
+  check_batch_file "$scratch" "$scratch/unpacked/$top" || status=1
   rm -rf "$scratch"
   return $status
+}
+
+# The README's batch file, beside the unpacked glimmet.exe, run by wine's
+# cmd on a folder of two sets whose names start alike: each set's BMP files
+# go into a folder of its own, as x of the set writes them on Linux.
+check_batch_file() {
+  local scratch=$1 unpacked=$2 set
+  sed -n '/<!-- tools\/check-windows.sh runs this batch file under wine -->/,/^```$/p' README.md |
+    sed '1,2d;$d' | sed 's/$/\r/' >"$unpacked/extract-all.bat"
+  [ -s "$unpacked/extract-all.bat" ] || { echo "no batch file found in README.md"; return 1; }
+  mkdir "$scratch/UNITS"
+  for set in XCOM_0 XCOM_1; do
+    cp demo/DEMO.PCK "$scratch/UNITS/$set.PCK"
+    cp demo/DEMO.TAB "$scratch/UNITS/$set.TAB"
+  done
+  wine_env nodisplay
+  (cd "$scratch" && "${wine_run[@]}" setarch -R wine cmd /c "${unpacked#"$scratch/"}\\extract-all.bat" UNITS \
+     </dev/null >batch.out 2>&1) || { echo "the batch file failed:"; cat "$scratch/batch.out"; return 1; }
+  [ -s "$scratch/batch.out" ] || { echo "the batch file printed nothing"; return 1; }
+  local bmp made
+  for set in XCOM_0 XCOM_1; do
+    made=$(find "$scratch/UNITS/$set" -name '*.bmp' | wc -l)
+    [ "$made" -eq "$(find "$scratch/linux" -name '*.bmp' | wc -l)" ] ||
+      { echo "the batch file wrote $made BMP files for $set:"; cat "$scratch/batch.out"; return 1; }
+    for bmp in "$scratch"/linux/DEMO*.bmp; do
+      bmp=$(basename "$bmp")
+      cmp -s "$scratch/linux/$bmp" "$scratch/UNITS/$set/XCOM_${bmp#DEMO}" ||
+        { echo "the batch file did not write $set/XCOM_${bmp#DEMO} as x does"; return 1; }
+    done
+  done
+  echo "the README's batch file extracted both sets, each into its own folder"
 }
 
 begin "zip"

@@ -118,6 +118,18 @@ TEST(RuntimeErrors, BmpFileThatIsAFolder) {
   EXPECT_EQ(run.Status, 21);
 }
 
+// A path that runs through a file: the same number on every system, though
+// Windows itself names it a path not found.
+TEST(RuntimeErrors, BmpFileInAFolderThatIsAFile) {
+  TempFolder folder;
+  WriteSpriteSet(folder / "SPRITES", ThreePictures);
+  WriteFileBytes(folder / "OUT", {1});
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"e", "SPRITES", "1", "OUT/PIC"});
+  EXPECT_EQ(run.Stdout, BannerText + "Writing OUT/PIC.bmp ... Runtime error 020 at create OUT/PIC.bmp.\r\n");
+  EXPECT_EQ(run.Status, 20);
+  EXPECT_EQ(ReadFileBytes(folder / "OUT"), Bytes{1});
+}
+
 // The second picture's range runs past the end of the PCK file: the first
 // BMP file stays written, the run stops at the second.
 TEST(RuntimeErrors, PictureBeyondTheEndOfThePckFile) {

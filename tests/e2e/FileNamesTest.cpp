@@ -7,6 +7,7 @@
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
 
 namespace {
@@ -117,6 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"GameFilesInUpperCaseFolder", "UNITS/XCOM_0.PCK", ".", {"e", "units/xcom_0.pck", "2", "PIC"},
                    Lines({"PIC.bmp"}), {{"PIC.bmp", 2}}}),
     CaseName());
+
+// On Windows a "\\" separates folders as "/" does, so the BMP files go beside
+// the PCK file; on POSIX systems it is an ordinary character, and the same
+// words name files that are not there (the second cut before its first ".").
+TEST(FileNames, BackslashSeparatesFoldersOnWindowsOnly) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  WriteSpriteSet(folder / "UNITS/XCOM_0", ThreePictures, {".PCK", ".TAB"});
+  const GlimmetRun all = RunGlimmet(folder.Path(), {"x", "UNITS\\XCOM_0.PCK"});
+  const GlimmetRun one = RunGlimmet(folder.Path(), {"e", ".\\UNITS\\XCOM_0.PCK", "3"});
+  std::vector<std::string> files = {"UNITS/XCOM_0.PCK", "UNITS/XCOM_0.TAB"};
+  if (ProgramRunsUnderWine()) {
+    EXPECT_EQ(all.Stdout, BannerText + Lines({"UNITS\\XCOM_001.bmp", "UNITS\\XCOM_002.bmp", "UNITS\\XCOM_003.bmp"}));
+    EXPECT_EQ(all.Status, 0);
+    EXPECT_EQ(one.Stdout, BannerText + Lines({".\\UNITS\\XCOM_0.bmp"}));
+    EXPECT_EQ(one.Status, 0);
+    EXPECT_EQ(ReadFileBytes(folder / "UNITS/XCOM_002.bmp"), SolidPictureBmp(Xcom1Palette, 1, 2));
+    EXPECT_EQ(ReadFileBytes(folder / "UNITS/XCOM_0.bmp"), SolidPictureBmp(Xcom1Palette, 1, 3));
+    files.insert(files.end(), {"UNITS/XCOM_0.bmp", "UNITS/XCOM_001.bmp", "UNITS/XCOM_002.bmp", "UNITS/XCOM_003.bmp"});
+  } else {
+    EXPECT_EQ(all.Stdout, BannerText + ErrorExit(1, "File UNITS\\XCOM_0.pck not found."));
+    EXPECT_EQ(all.Status, 1);
+    EXPECT_EQ(one.Stdout, BannerText + ErrorExit(1, "File .pck not found."));
+    EXPECT_EQ(one.Status, 1);
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(ListFiles(folder.Path()), files);
+}
 
 // An existing BMP file is emptied and written whatever the case of its name,
 // instead of a second file appearing beside it.
