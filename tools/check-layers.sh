@@ -17,7 +17,7 @@ declare -A allowed=(
 )
 # The standard library's headers are C++ names without ".h"; anything else
 # in angle brackets is the system's or a library's.
-standard='^(algorithm|array|atomic|bitset|cerrno|chrono|cstddef|cstdint|cstdio|cstdlib|cstring|exception|functional|initializer_list|iostream|iterator|limits|map|memory|optional|random|set|span|sstream|stdexcept|string|string_view|tuple|utility|vector)$'
+standard='^(algorithm|array|atomic|bit|bitset|cerrno|chrono|cstddef|cstdint|cstdio|cstdlib|cstring|exception|functional|initializer_list|iostream|iterator|limits|map|memory|optional|random|set|span|sstream|stdexcept|string|string_view|tuple|utility|vector)$'
 
 broken=0
 for folder in "${!allowed[@]}"; do
