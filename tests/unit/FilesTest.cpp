@@ -20,6 +20,16 @@ TEST(FileExists, OnlyReadableRegularFiles) {
   EXPECT_EQ(ReadFileBytes(folder / "A.PCK"), (Bytes{1, 2, 3}));
 }
 
+TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SET.TAB", {});
+  std::filesystem::create_directory(folder / "DIR.tab");
+  EXPECT_TRUE(NameTaken(folder / "set.tab"));
+  EXPECT_TRUE(NameTaken(folder / "DIR.TAB"));
+  EXPECT_FALSE(NameTaken(folder / "NEW.tab"));
+  EXPECT_FALSE(NameTaken(""));
+}
+
 // A name no file can have is no file, and it fails as its open does when
 // asked.
 TEST(CheckNameFits, NameTooLongIsTheOpensError) {

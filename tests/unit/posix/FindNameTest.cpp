@@ -93,16 +93,10 @@ TEST(CreateFile, EmptiesAnExistingFileOfAnyCase) {
   EXPECT_FALSE(PathExists(folder / "SPRIT001.bmp"));
 }
 
-TEST(NameTaken, AnythingUnderTheNameInAnyCase) {
+TEST(NameTaken, ALinkToNothingTakesTheName) {
   TempFolder folder;
-  WriteFileBytes(folder / "SET.TAB", {});
-  std::filesystem::create_directory(folder / "DIR.tab");
   std::filesystem::create_symlink(folder / "NOWHERE", folder / "LINK.tab");
-  EXPECT_TRUE(NameTaken(folder / "set.tab"));
-  EXPECT_TRUE(NameTaken(folder / "DIR.TAB"));
   EXPECT_TRUE(NameTaken(folder / "LINK.tab"));
-  EXPECT_FALSE(NameTaken(folder / "NEW.tab"));
-  EXPECT_FALSE(NameTaken(""));
 }
 
 TEST(Files, RemoveFileFindsAnyCaseAndForgetsTheName) {

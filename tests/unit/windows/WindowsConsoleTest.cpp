@@ -41,23 +41,7 @@ const OwnConsole& TheConsole() {
   return console;
 }
 
-// Standard output goes to the console's screen while one lives.
-class OutputToScreen {
- public:
-  explicit OutputToScreen(HANDLE screen) : Saved(::GetStdHandle(STD_OUTPUT_HANDLE)) {
-    ::SetStdHandle(STD_OUTPUT_HANDLE, screen);
-  }
-  ~OutputToScreen() { ::SetStdHandle(STD_OUTPUT_HANDLE, Saved); }
-  OutputToScreen(const OutputToScreen&) = delete;
-  OutputToScreen& operator=(const OutputToScreen&) = delete;
-
- private:
-  HANDLE Saved;
-};
-
-constexpr const char* NoScreen = "no console window here (wine makes one only on a display)";
-
-// The characters the console shows from the start of its cursor's line.
+// The characters the console shows from start on.
 std::wstring ShownFrom(HANDLE screen, COORD start, DWORD count) {
   std::wstring shown(count, L'\0');
   DWORD got = 0;
@@ -66,34 +50,45 @@ std::wstring ShownFrom(HANDLE screen, COORD start, DWORD count) {
   return shown;
 }
 
-TEST(WindowsConsole, ShowsTheCharactersOfUtf8Text) {
-  const HANDLE screen = TheConsole().Screen;
-  if (screen == INVALID_HANDLE_VALUE) GTEST_SKIP() << NoScreen;
-  const OutputToScreen redirected(screen);
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen, &info));
+// Standard output goes to the console's screen during each test; Cursor is
+// where the test's text starts.
+class WindowsConsole : public testing::Test {
+ protected:
+  void SetUp() override {
+    Screen = TheConsole().Screen;
+    if (Screen == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console window here (wine makes one only on a display)";
+    Saved = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    ASSERT_TRUE(::SetStdHandle(STD_OUTPUT_HANDLE, Screen));
+    ASSERT_TRUE(::GetConsoleScreenBufferInfo(Screen, &Info));
+  }
+  void TearDown() override {
+    if (Saved != INVALID_HANDLE_VALUE) ::SetStdHandle(STD_OUTPUT_HANDLE, Saved);
+  }
 
+  std::wstring Shown(std::size_t count) const { return ShownFrom(Screen, Info.dwCursorPosition, static_cast<DWORD>(count)); }
+
+  HANDLE Screen = INVALID_HANDLE_VALUE;
+  HANDLE Saved = INVALID_HANDLE_VALUE;
+  CONSOLE_SCREEN_BUFFER_INFO Info{};
+};
+
+TEST_F(WindowsConsole, ShowsTheCharactersOfUtf8Text) {
   // "Writing Ünits ß/Dämo€😀.bmp ... ", a broken sequence, and more.
   SystemConsole().Write("Writing \xc3\x9cnits \xc3\x9f/D\xc3\xa4mo\xe2\x82\xac\xf0\x9f\x98\x80.bmp ... ");
   SystemConsole().Write("\xc3(");
   const std::wstring expected = L"Writing \u00dcnits \u00df/D\u00e4mo\u20ac\U0001F600.bmp ... \uFFFD(";
-  EXPECT_EQ(ShownFrom(screen, info.dwCursorPosition, static_cast<DWORD>(expected.size())), expected);
+  EXPECT_EQ(Shown(expected.size()), expected);
 }
 
 // A text longer than one call to the console takes, with a character of
 // two UTF-16 units where the first call would end: the pair stays whole.
-TEST(WindowsConsole, LongTextArrivesWhole) {
-  const HANDLE screen = TheConsole().Screen;
-  if (screen == INVALID_HANDLE_VALUE) GTEST_SKIP() << NoScreen;
-  const OutputToScreen redirected(screen);
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  ASSERT_TRUE(::GetConsoleScreenBufferInfo(screen, &info));
+TEST_F(WindowsConsole, LongTextArrivesWhole) {
   const std::wstring expected = std::wstring(8191, L'a') + L"\U0001F600" + std::wstring(10, L'b');
-  const DWORD room = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y - info.dwCursorPosition.Y) -
-                     static_cast<DWORD>(info.dwCursorPosition.X);
+  const DWORD room = static_cast<DWORD>(Info.dwSize.X) * static_cast<DWORD>(Info.dwSize.Y - Info.dwCursorPosition.Y) -
+                     static_cast<DWORD>(Info.dwCursorPosition.X);
   if (room < expected.size()) GTEST_SKIP() << "the console's buffer is too small for the text";
   SystemConsole().Write(std::string(8191, 'a') + "\xf0\x9f\x98\x80" + std::string(10, 'b'));
-  EXPECT_EQ(ShownFrom(screen, info.dwCursorPosition, static_cast<DWORD>(expected.size())), expected);
+  EXPECT_EQ(Shown(expected.size()), expected);
 }
 
 class WindowsCtrlC : public PressesCtrlC {};

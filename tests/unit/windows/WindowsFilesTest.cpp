@@ -131,19 +131,10 @@ TEST(WindowsFiles, UnicodeNamesAreUtf8Inside) {
   EXPECT_EQ(std::filesystem::file_size(wide), 1u);
 }
 
-TEST(WindowsFiles, FileExistsOnlyForFilesOnDisk) {
-  TempFolder folder;
-  WriteFileBytes(folder / "A.PCK", {1});
-  std::filesystem::create_directory(folder / "DIR.pck");
-  EXPECT_TRUE(FileExists(folder / "a.pck"));
-  EXPECT_FALSE(FileExists(folder / "DIR.pck"));
-  EXPECT_FALSE(FileExists(folder / "B.pck"));
+// A device opens as a file does, but holds no sprite set.
+TEST(WindowsFiles, DevicesAreNoFiles) {
   EXPECT_FALSE(FileExists("NUL"));
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_TRUE(NameTaken(folder / "dir.PCK"));
-  EXPECT_TRUE(NameTaken(folder / "a.pck"));
-  EXPECT_FALSE(NameTaken(folder / "B.pck"));
-  EXPECT_FALSE(NameTaken(""));
+  EXPECT_FALSE(FileExists("nul"));
 }
 
 // The file system matches names without regard to case: a name is used as
