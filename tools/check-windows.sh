@@ -20,6 +20,8 @@ bash tools/setup.sh || { echo "check-windows: setup failed" >&2; exit 1; }
 . tools/wine-stage.sh
 . tools/virtual-display.sh
 trap 'stop_wine; stop_xvfb' EXIT
+# A stage stopped from outside ends through the trap above too.
+trap 'exit 1' INT TERM HUP
 
 jobs=$(nproc)
 # Wine reads the arguments' bytes in the locale's character set: UTF-8, as
