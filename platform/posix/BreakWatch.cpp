@@ -1,6 +1,6 @@
 // A signal handler may not call into the window library, so the handler
-// writes a byte to the break pipe (BreakWakeup.h) and a thread that waits on it
-// makes the wake call.
+// writes a byte to the break pipe (BreakWakeup.h), and a thread that waits
+// on it makes the wake call.
 #include "platform/BreakWatch.h"
 
 #include <poll.h>
