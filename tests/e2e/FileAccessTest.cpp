@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "bitmap/GamePalettes.h"
@@ -16,15 +14,12 @@ const std::vector<Bytes> ThreePictures = {SolidPicture(1, 1), SolidPicture(2, 2)
 const std::string ExtractedThree =
     "Writing SPRIT001.bmp ... Done.\r\nWriting SPRIT002.bmp ... Done.\r\nWriting SPRIT003.bmp ... Done.\r\n";
 
-void SetMode(const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
-
-// The set's files stay root's, so user 65534 may read them but not change them.
+// The set's files may be read, not changed.
 TEST(ReadOnlySet, ExtractsAllAndOnePicture) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SPRITES", ThreePictures);
-  SetMode(folder / "SPRITES.pck", 0444);
-  SetMode(folder / "SPRITES.tab", 0444);
+  SetModeForNobody(folder / "SPRITES.pck", 0444);
+  SetModeForNobody(folder / "SPRITES.tab", 0444);
   ShareWithNobody(folder.Path(), true);
 
   const GlimmetRun all = RunGlimmet(folder.Path(), {"x", "SPRITES"}, {.AsNobody = true});
@@ -44,10 +39,9 @@ TEST(ReadOnlySet, ExtractsAllAndOnePicture) {
 // Without a display the browser cannot start; what matters here is that a
 // read-only set gets that far instead of being "not found".
 TEST(ReadOnlySet, ViewGetsToTheBrowser) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
-  SetMode(folder / "SPRITES.pck", 0444);
+  SetModeForNobody(folder / "SPRITES.pck", 0444);
   ShareWithNobody(folder.Path(), false);
   const GlimmetRun run = RunGlimmet(folder.Path(), {"v", "SPRITES"},
                                     {.AsNobody = true, .UnsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
@@ -58,10 +52,9 @@ TEST(ReadOnlySet, ViewGetsToTheBrowser) {
 }
 
 TEST(UnreadableFiles, PckFileIsNotFound) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
-  SetMode(folder / "SPRITES.pck", 0600);
+  SetModeForNobody(folder / "SPRITES.pck", 0600);
   ShareWithNobody(folder.Path(), true);
   const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"}, {.AsNobody = true});
   EXPECT_EQ(run.Stdout, BannerText + ErrorExit(1, "File SPRITES.pck not found."));
@@ -80,7 +73,6 @@ TEST(UnreadableFiles, PckFileThatIsAFolderIsNotFound) {
 // A TAB file that cannot be read is no TAB file: the whole PCK file is one
 // picture, which here ends with the first picture's end marker.
 TEST(UnreadableFiles, TabFileCountsAsMissing) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   for (const bool tabIsFolder : {false, true}) {
     SCOPED_TRACE(tabIsFolder ? "TAB file is a folder" : "TAB file unreadable");
     TempFolder folder;
@@ -88,7 +80,7 @@ TEST(UnreadableFiles, TabFileCountsAsMissing) {
     if (tabIsFolder)
       std::filesystem::create_directory(folder / "SPRITES.tab");
     else
-      SetMode(folder / "SPRITES.tab", 0600);
+      SetModeForNobody(folder / "SPRITES.tab", 0600);
     ShareWithNobody(folder.Path(), true);
     const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"}, {.AsNobody = true});
     EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n");
@@ -100,7 +92,6 @@ TEST(UnreadableFiles, TabFileCountsAsMissing) {
 // Failed file operations end the run with the system's error code; the
 // progress text stays and the error line completes it.
 TEST(RuntimeErrors, BmpFileCannotBeCreatedInAReadOnlyFolder) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
   ShareWithNobody(folder.Path(), false);

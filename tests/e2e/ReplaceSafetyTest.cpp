@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -224,8 +223,8 @@ TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {
   EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), set.Tab);
 }
 
-// Files that user 65534 may not change. The set's files are root's: mode
-// 0666 lets that user write one, 0644 only read it, 0 not even that.
+// Files that a run as another user may not change: mode 0666 lets it write
+// one, 0644 only read it, 0 not even that.
 struct PermissionCase {
   std::string Name;
   mode_t PckMode;
@@ -240,17 +239,15 @@ class ReplacePermissionTest : public ::testing::TestWithParam<PermissionCase> {}
 
 TEST_P(ReplacePermissionTest, RefusesBeforeAnythingChanges) {
   const PermissionCase& c = GetParam();
-  if (!CanRunAsNobody()) GTEST_SKIP() << NobodyNeedsRoot;
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SET", NearlyTwoPages(), {.TabEntryBytes = c.TabMode < 0 ? 0 : 2});
   WriteFileBytes(folder / "PIC.bmp", LongerPicture);
-  ASSERT_EQ(::chmod((folder / "SET.pck").c_str(), c.PckMode), 0);
-  if (c.TabMode >= 0) {
-    ASSERT_EQ(::chmod((folder / "SET.tab").c_str(), static_cast<mode_t>(c.TabMode)), 0);
-  }
+  SetModeForNobody(folder / "SET.pck", c.PckMode);
+  if (c.TabMode >= 0) SetModeForNobody(folder / "SET.tab", static_cast<mode_t>(c.TabMode));
   ShareWithNobody(folder.Path(), c.FolderWritable);
 
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", c.Number, "PIC.bmp"}, {.AsNobody = true});
+  GiveBackToOwner(folder.Path());
   EXPECT_EQ(run.Stdout, RuntimeError(13, c.Where));
   EXPECT_EQ(run.Status, 13);
   EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), set.Pck);

@@ -7,6 +7,8 @@
 //   const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"});
 //   EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n" ...);
 //   EXPECT_EQ(run.Status, 0);
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,9 +29,11 @@ struct GlimmetRun {
 };
 
 struct RunOptions {
-  // Run as user and group 65534 (nobody) through setpriv, so that file
-  // permissions apply even though the tests run as root. The folder must let
-  // that user in: see ShareWithNobody.
+  // Run as a user to whom only the permission bits for others apply: when
+  // the tests run as root (who ignores permission bits), user and group 65534
+  // (nobody) through setpriv; otherwise the tests' own user, for whom
+  // SetModeForNobody puts the bits for others in the owner's place too. The
+  // folder must let that user in: see ShareWithNobody.
   bool AsNobody = false;
   // Changes to the environment the program inherits from the test.
   std::vector<std::pair<std::string, std::string>> SetEnvironment = {};
@@ -56,12 +60,12 @@ struct RunOptions {
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
-// Whether RunOptions.AsNobody can work here: changing user takes root. A test
-// that needs it skips with NobodyNeedsRoot as its reason when it cannot.
-bool CanRunAsNobody();
-inline constexpr const char* NobodyNeedsRoot = "running the program as user 65534 needs root";
+// Gives path the mode whose bits for others say what a run with
+// RunOptions.AsNobody may do with it: 0644 lets it read the file, not change
+// it; 0 not even read it. As root that is the mode itself (the file stays
+// root's); as another user, those bits for the owner, the group and others.
+void SetModeForNobody(const std::string& path, mode_t mode);
 
-// Makes folder usable by user 65534: it may enter and read it, and create
-// files in it when writable. Files in it stay owned by root, so that user can
-// read those with mode 0644 but not change them.
+// Makes folder usable by a run with RunOptions.AsNobody: it may enter and
+// read it, and create files in it when writable.
 void ShareWithNobody(const std::string& folder, bool writable);

@@ -25,8 +25,24 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+  // A user who is not root removes nothing from a folder it may not write.
+  try {
+    GiveBackToOwner(Root);
+  } catch (const std::filesystem::filesystem_error&) {
+  }
   std::error_code ignored;
   std::filesystem::remove_all(Root, ignored);
+}
+
+void GiveBackToOwner(const std::string& folder) {
+  namespace fs = std::filesystem;
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_symlink()) continue;  // its target's rights are not the folder's to give
+    fs::permissions(entry.path(),
+                    entry.is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add);
+  }
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {

@@ -21,6 +21,10 @@ class TempFolder {
   std::string Root;
 };
 
+// Lets the owner read and change everything in folder again, as a test
+// that took those rights away for a run needs to look at what it left.
+void GiveBackToOwner(const std::string& folder);
+
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);
 bool PathExists(const std::string& path);
