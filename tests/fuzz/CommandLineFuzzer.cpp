@@ -56,10 +56,11 @@ std::size_t PlainCharacter(std::string_view text) {
   return length;
 }
 
+// The name up to the last "." after its last "/".
 std::string PlainWithoutExtension(const std::string& name) {
   const std::size_t slash = name.rfind('/');
-  const std::size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
-  return name.substr(0, dot);
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
 }
 
 void CheckExtractAllName(const std::string& baseName, std::uint32_t number) {
