@@ -112,7 +112,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       }
       try {
         Bytes bmp = {static_cast<std::uint8_t>(code.size() % 2)};
-        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0])));
+        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0] == 0 ? Game::Xcom1 : Game::Xcom2)));
         bmp.insert(bmp.end(), file.begin(), file.end());
         seeds.Add("BmpImport", bmp);
       } catch (const NumberedError&) {
