@@ -108,8 +108,15 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
     WriteFolder(folder.Path(), sweep.Before);
     const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO);
 
-    // The error is the one of the call that failed, not of the rollback.
+    // Once the journal is deleted the change stands, whatever fails after.
     const FileCall& call = sweep.Calls[k - 1];
+    if (k > FindCall(sweep.Calls, 0, "remove", "SET.pck-journal")) {
+      EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
+      continue;
+    }
+    // The error is the one of the call that failed, not of the rollback.
     const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
     EXPECT_TRUE(run.Stdout == BannerText + error || run.Stdout == BannerText + "Reading PIC.bmp ... " + error)
         << run.Stdout;
