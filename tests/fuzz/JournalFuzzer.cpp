@@ -2,9 +2,9 @@
 // checksum that holds) and with numbers near or far from the set's: it
 // ends with a status of its own; nothing but the pair changes (and the
 // journal, when it is put back or was not whole); the PCK file never grows
-// by more than a journal that fits can give back, nor a TAB file beyond the
-// 4 bytes the rule allows; a journal that is ignored leaves the pair as it
-// was.
+// by more than a journal that fits can give back, nor a TAB file put back
+// beyond the 4 bytes the rule allows; a journal that is ignored leaves the
+// pair as it was.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -99,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t pckAfter = after.at("S.pck").size();
   const std::uint64_t reach = std::max<std::uint64_t>(JournalReach, journal.size());
   Check(pckAfter <= pck.size() + reach + MaxEncodedLength, "the PCK file grows no more than a journal gives back");
-  if (after.contains("S.tab"))
-    Check(after.at("S.tab").size() <= (withTab ? tab.size() : 0) + 4 + 8, "the TAB file grows by an entry at most");
+  // r itself may write a TAB file of 2-byte entries anew with 4-byte ones.
+  if (after.contains("S.tab") && words[0] != "r")
+    Check(after.at("S.tab").size() <= (withTab ? tab.size() : 0) + 4, "a put-back grows the TAB file by 4 bytes at most");
   const bool ignored = console.Text.find("Ignored S.pck-journal: it does not fit S.pck.\r\n") != std::string::npos;
   const bool restored = console.Text.find("Restored S.pck from S.pck-journal.\r\n") != std::string::npos;
   Check(!(ignored && restored), "a journal is ignored or put back, not both");
