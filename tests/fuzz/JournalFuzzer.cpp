@@ -19,35 +19,13 @@
 #include "frontend/RunProgram.h"
 #include "fuzz/Check.h"
 #include "fuzz/JournalInput.h"
+#include "fuzz/ProgramInSandbox.h"
 #include "fuzz/Sandbox.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-struct CollectedConsole final : Console {
-  void Write(std::string_view text) override { Text += text; }
-  std::string Text;
-};
-
-struct SpaceBarUser final : PcScreen {
-  void Open(const EmulatedPc&) override {}
-  void Close() override {}
-  void DeliverInput(EmulatedPc&) override {}
-  void AwaitInput(EmulatedPc& pc) override {
-    if (++Waits > 20) throw ScreenClosed{};
-    pc.TypeKey(' ', 0x39);
-  }
-  int Waits = 0;
-};
-
-using Folder = std::map<std::string, Bytes>;
-
-Folder SandboxContents() {
-  Folder files;
-  for (const auto& entry : std::filesystem::directory_iterator(SandboxFolder()))
-    files[entry.path().filename()] = entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{};
-  return files;
-}
+using Folder = SandboxListing;
 
 const std::vector<std::vector<std::string>> Commands = {
     {"x", "S"}, {"e", "S", "2", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"}};
