@@ -299,8 +299,16 @@ bool OwnNameIsRegularFile(const std::string& name) {
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-// Links are rare on Windows and need rights to make: a name leads to itself.
-std::string LinkTarget(const std::string& name) { return name; }
+// Links are rare on Windows and need rights to make: a name leads to the
+// file of that name, spelled as the folder holds it.
+std::string LinkTarget(const std::string& name) {
+  const std::optional<std::wstring> path = WideName(name);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = path ? ::FindFirstFileW(path->c_str(), &found) : INVALID_HANDLE_VALUE;
+  if (search == INVALID_HANDLE_VALUE) return name;
+  ::FindClose(search);
+  return FolderPrefix(name) + Utf8FromWide(found.cFileName);
+}
 
 // Windows has no test for "may add a file to this folder" that holds on
 // every file system (and wine ignores a folder's rights), so a probe file is
