@@ -64,15 +64,13 @@ int SetLock(int fd, short type, int& error) {
 int RawOpen(const std::string& name, OpenKind kind, std::uint32_t modeBits, RawHandle& handle) {
   switch (kind) {
     case OpenKind::CreateNew: {
-      const int code = OpenPath(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600, handle);
+      const int code = OpenPath(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(modeBits), handle);
       if (code != 0) return code;
       NoteCreatedExactly(name);
-      // The bits exactly, whatever the process's mask takes away.
-      if (const int mode = Retried([&] { return ::fchmod(handle, static_cast<mode_t>(modeBits)); }); mode != 0) {
-        ::close(handle);
-        ::unlink(name.c_str());
-        return mode;
-      }
+      // The bits exactly, whatever the process's mask took away. A file
+      // system without permission bits (FAT) refuses; the file then has no
+      // more rights than the mask left, which is never more than asked for.
+      Retried([&] { return ::fchmod(handle, static_cast<mode_t>(modeBits)); });
       return 0;
     }
     case OpenKind::ReadOwnName:
