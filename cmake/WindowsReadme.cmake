@@ -30,6 +30,8 @@ function(section heading end result)
 endfunction()
 
 section("On Windows" "To build the zip yourself" windows)
+# The README's notes to the checks are no text for the reader.
+string(REGEX REPLACE "<!--[^\n]*-->\n" "" windows "${windows}")
 section("What it does" "" usage)
 set(title "GLIMMET ${VERSION} for Windows")
 string(REGEX REPLACE "." "=" underline "${title}")
