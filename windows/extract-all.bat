@@ -13,14 +13,18 @@ if "%~1"=="-2" (
 if "%~1"=="" echo Usage: extract-all.bat [-2] FOLDER& exit /b 2
 if not exist "%~1\*.PCK" echo No PCK file in "%~1".& exit /b 1
 set status=0
-for %%f in ("%~1\*.PCK") do (
-  mkdir "%%~nf" 2>nul
-  copy /y "%%~f" "%%~nf\" >nul
-  if exist "%%~dpnf.TAB" copy /y "%%~dpnf.TAB" "%%~nf\" >nul
-  "%glimmet%" !option! x "%%~nf\%%~nxf"
+set here=%CD%
+rem From inside FOLDER: wine's cmd finds no file for a quoted "FOLDER\*.PCK".
+pushd "%~1"
+for %%f in (*.PCK) do (
+  mkdir "%here%\%%~nf" 2>nul
+  copy /y "%%f" "%here%\%%~nf\" >nul
+  if exist "%%~nf.TAB" copy /y "%%~nf.TAB" "%here%\%%~nf\" >nul
+  "%glimmet%" !option! x "%here%\%%~nf\%%f"
   if errorlevel 1 (
-    echo %%~nxf: GLIMMET ended with status !errorlevel!
+    echo %%f: GLIMMET ended with status !errorlevel!
     set status=1
   )
 )
+popd
 exit /b %status%
