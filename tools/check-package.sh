@@ -126,6 +126,8 @@ echo "check-package: the installed glimmet extracted the $written pictures of th
 
 [ "$(man -w glimmet 2>&1)" = /usr/share/man/man1/glimmet.1.gz ] || fail "man -w glimmet: $(man -w glimmet 2>&1)"
 page=$(MANWIDTH=80 man glimmet 2>&1 | col -b)
-[[ "$page" == *SYNOPSIS*"glimmet [-1|-2] [v|x|e|r] PCK-File"* ]] ||
+# The synopsis wraps where the long options make it long: blanks and line
+# ends count as one blank.
+[[ "$(tr -s '[:space:]' ' ' <<<"$page")" == *SYNOPSIS" glimmet "*"[-1|-2] [v|x|e|r] PCK-File"* ]] ||
   fail "man glimmet shows:"$'\n'"$page"
 echo "check-package: man glimmet shows the page"
