@@ -1,10 +1,12 @@
 // A command run beside a journal of any bytes, most of them whole (with a
 // checksum that holds) and with numbers near or far from the set's: it
 // ends with a status of its own; nothing but the pair changes (and the
-// journal, when it is put back or was not whole); the PCK file never grows
+// journal, when it is put back or was not whole) but the BMP files that x
+// and e are asked to write; the PCK file never grows
 // by more than a journal that fits can give back, nor a TAB file put back
 // beyond the 4 bytes the rule allows; a journal that is ignored leaves the
 // pair as it was.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 
 #include "archive/PictureCode.h"
 #include "base/BreakRequest.h"
+#include "base/ByteSource.h"
 #include "base/Failures.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
@@ -32,6 +35,26 @@ const std::vector<std::vector<std::string>> Commands = {
 
 // At most this many bytes of PCK and TAB file: x writes a file per picture.
 constexpr std::size_t MostSetBytes = 16384;
+
+// A name x gives a picture of S: "S", its number of at least three digits, ".bmp".
+bool IsExtractName(const std::string& name) {
+  const std::string digits = name.substr(1, name.size() - std::min<std::size_t>(name.size(), 5));
+  return name.starts_with("S") && name.ends_with(".bmp") && digits.size() >= 3 &&
+         digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A BMP file of the export's layout that the import reads.
+bool IsExportedBmp(const Bytes& bytes) {
+  try {
+    MemorySource source(bytes, "P.bmp");
+    const Canvas canvas = DecodeBmp(source, "P.bmp", Xcom1Palette);
+    return bytes.size() == BmpPixelsOffset + 32u * static_cast<std::size_t>(canvas.Rows);
+  } catch (const NumberedError&) {
+    return false;
+  } catch (const FileError&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -70,8 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folder after = SandboxContents();
   for (const auto& [name, bytes] : after) {
     if (name == "S.pck" || name == "S.tab" || name == "S.pck-journal") continue;
-    Check(name.ends_with(".bmp") && (name == "P.bmp" ? bytes == bmp : words[0] == "x" || words[0] == "e"),
-          "nothing but the pair changes, and x and e add BMP files");
+    if (name == "P.bmp") {
+      // P.bmp is what r reads and what e writes: e S 2 P exports picture 2
+      // over it, as a whole BMP file when it says Done.
+      if (bytes == bmp) continue;
+      Check(words[0] == "e" && console.Text.find("Writing P.bmp ... ") != std::string::npos,
+            "nothing but the pair changes, and e writes only its BMP file");
+      if (status == 0) Check(IsExportedBmp(bytes), "a BMP file that e says is done reads back");
+      continue;
+    }
+    Check(words[0] == "x" && IsExtractName(name), "nothing but the pair changes, and x adds only its BMP files");
   }
   Check(after.contains("S.pck"), "the PCK file stays");
   const std::uint64_t pckAfter = after.at("S.pck").size();
