@@ -69,7 +69,7 @@ void CheckExtractAllName(const std::string& baseName, std::uint32_t number) {
   for (int c = 0; c < 5 && end < baseName.size(); ++c) end += PlainCharacter(std::string_view(baseName).substr(end));
   std::string digits = std::to_string(number);
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  Check(ExtractAllName(baseName, number) == baseName.substr(0, end) + digits + ".bmp",
+  Check(ExtractAllName(baseName, number, ".bmp") == baseName.substr(0, end) + digits + ".bmp",
         "ExtractAll's name: the folder, five characters, the number, .bmp");
 }
 

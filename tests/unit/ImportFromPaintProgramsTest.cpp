@@ -76,7 +76,7 @@ class PaintProgramTest : public ::testing::Test {
     EXPECT_EQ(ReadWord(bytes, BiBitCountAt), 8) << "the program wrote another depth";
     EXPECT_EQ(ReadDword(bytes, BiCompressionAt), 0u) << "the program compressed the file";
 
-    const Canvas canvas = ImportPicture(folder / name, Xcom1Palette);
+    const Canvas canvas = ImportPicture(folder / name, PictureFormat::Bmp, Xcom1Palette);
     Canvas expected = source;
     if (edited) expected.Pixels[32 * EditRow + EditColumn] = EditIndex;
     EXPECT_EQ(canvas.Rows, Rows);
