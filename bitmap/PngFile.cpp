@@ -53,7 +53,9 @@ std::size_t PixelAt(int row, int column, std::size_t bytesPerPixel) {
 }
 
 // The indexes as they stand when the palette has the game's colour at each
-// one used; else each index's colour matched, and alpha 0 transparent.
+// one used; else each index's colour matched. Either way an index that the
+// tRNS chunk makes fully transparent is transparent: GIMP keeps the colour
+// map but moves the transparent pixels to an index of their own.
 void IndexedPixels(const PngSamples& samples, const GamePalette& palette, Canvas& canvas) {
   const ColourKeys game = GameColourKeys(palette);
   bool keepsIndexes = true;
@@ -79,12 +81,10 @@ void IndexedPixels(const PngSamples& samples, const GamePalette& palette, Canvas
     for (int column = 0; column < PictureWidth; ++column) {
       const std::uint8_t index = samples.Rows[PixelAt(row, column, 1)];
       std::uint8_t& pixel = canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)];
-      if (keepsIndexes)
-        pixel = index;
-      else if (index < samples.AlphaEntries && samples.Alpha[index] == 0)
+      if (index < samples.AlphaEntries && samples.Alpha[index] == 0)
         pixel = TransparentIndex;
       else
-        pixel = map[index];
+        pixel = keepsIndexes ? index : map[index];
     }
 }
 

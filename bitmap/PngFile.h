@@ -18,10 +18,10 @@
 // bit depth, interlaced or not; what it reads with a warning alone, such as
 // an unknown ancillary chunk, is read) 32 pixels wide and 1 to 62 rows high.
 // A palette PNG whose PLTE holds the game's colour at every index its pixels
-// use keeps its indexes, whatever its tRNS says. Any other has each pixel's
-// colour matched as a BMP file's are (MakeIndexMap for a palette, the
-// highest game index of the colour otherwise), and a pixel of alpha 0 is
-// transparent (254). A colour is the samples as stored, 16-bit ones as
+// use keeps its indexes. Any other has each pixel's colour matched as a BMP
+// file's are (MakeIndexMap for a palette, the highest game index of the
+// colour otherwise). Either way a pixel of alpha 0 (an index that the tRNS
+// chunk makes fully transparent) is transparent (254). A colour is the samples as stored, 16-bit ones as
 // value * 255 / 65535 rounded; no gamma, ICC or other colour chunk changes it.
 #include <cstdint>
 #include <string>

@@ -187,8 +187,8 @@ TEST(DecodePng, AlphaZeroAloneIsTransparent) {
 }
 
 // A palette file: its indexes as they stand while the PLTE has the game's
-// colour at each one used, whatever the tRNS chunk says; else its colours
-// matched as a BMP file's are, and alpha 0 transparent.
+// colour at each one used, else its colours matched as a BMP file's are;
+// either way an index of alpha 0 is transparent, as GIMP writes one.
 TEST(DecodePng, PaletteFilesKeepTheirIndexesOrHaveTheirColoursMatched) {
   Bytes plte;
   for (std::size_t g = 0; g < 256; ++g) {
@@ -202,8 +202,10 @@ TEST(DecodePng, PaletteFilesKeepTheirIndexesOrHaveTheirColoursMatched) {
   indexThreeClear[3] = 0;
   {
     const Canvas kept = Decode(OneRowFile(8, PNG_COLOR_TYPE_PALETTE, row, {{"PLTE", plte}, {"tRNS", indexThreeClear}}));
-    const std::vector<int> expected = {30, 111, 31, 46, 250, 254, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
-                                       3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 254};
+    std::vector<int> expected = {30, 111, 31, 46, 250, 254, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+                                 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 254};
+    EXPECT_EQ(PixelsOf(Decode(OneRowFile(8, PNG_COLOR_TYPE_PALETTE, row, {{"PLTE", plte}}))), expected);
+    std::replace(expected.begin(), expected.end(), 3, 254);
     EXPECT_EQ(PixelsOf(kept), expected);
   }
   // Index 3 given another game index's colour, one that stands once.
