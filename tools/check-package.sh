@@ -50,9 +50,10 @@ echo "check-package: install: the program, its man page, the README and six pale
 deb=$(ls "$dir"/glimmet_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb file"
 depends=$(dpkg-deb -f "$deb" Depends)
-# The C library and zlib the program links (its C++ runtime is linked into
-# it), and SDL2's runtime library, which the window loads when it opens.
-for library in libc6 zlib1g libsdl2-2.0-0; do
+# The C library, libpng and zlib the program links (its C++ runtime is
+# linked into it), and SDL2's runtime library, which the window loads when it
+# opens.
+for library in libc6 libpng16-16 zlib1g libsdl2-2.0-0; do
   [[ ", $depends," == *", $library"[\ ,]* ]] || fail "the package does not depend on $library: $depends"
 done
 echo "check-package: $(basename "$deb") depends on $depends"

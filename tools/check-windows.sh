@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds glimmet.exe, the programs the tests run and
-# the unit tests with MinGW in build-windows/ (SDL2 built once from Debian's
-# source and kept in build-windows/sdl2), checks that glimmet.exe needs no
+# the unit tests with MinGW in build-windows/ (SDL2 and libpng built once
+# from Debian's source and kept in build-windows/sdl2 and
+# build-windows/libpng), checks that glimmet.exe needs no
 # DLL beyond Windows' own, runs the unit tests under wine, the end-to-end
 # tests of the Linux build (build/) against the Windows programs through
 # wine, `x` and `-2 x` with both builds over the demo set and the corpus
@@ -56,9 +57,13 @@ begin "SDL2 for MinGW"
 bash tools/build-sdl2-mingw.sh build-windows/sdl2
 end "SDL2 for MinGW" $?
 
+begin "libpng for MinGW"
+bash tools/build-libpng-mingw.sh build-windows/libpng
+end "libpng for MinGW" $?
+
 begin "cross build"
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-x86_64.cmake \
-  -DCMAKE_PREFIX_PATH="$PWD/build-windows/sdl2" -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
+  -DCMAKE_PREFIX_PATH="$PWD/build-windows/sdl2;$PWD/build-windows/libpng" -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
   ninja -C build-windows -j "$jobs"
 end "cross build" $?
 [ -f build-windows/glimmet.exe ] && [ -f build/glimmet ] || give_up
