@@ -80,3 +80,21 @@ Bytes InflatedImageData(const std::vector<PngChunk>& chunks) {
   raw.resize(size);
   return raw;
 }
+
+Bytes WithSize(const Bytes& file, std::uint32_t width, std::uint32_t height) {
+  std::vector<PngChunk> chunks = PngChunks(file);
+  PutBigEndian(chunks.at(0).Data, 0, width);
+  PutBigEndian(chunks.at(0).Data, 4, height);
+  return PngFile(chunks);
+}
+
+Bytes WithHugeChunk(const Bytes& file, const std::string& type) {
+  Bytes spoilt(file.begin(), file.end() - 12);
+  const std::size_t at = spoilt.size();
+  spoilt.resize(at + 4);
+  PutBigEndian(spoilt, at, 0x7FFFFFF0u);
+  spoilt.insert(spoilt.end(), type.begin(), type.end());
+  spoilt.insert(spoilt.end(), 64, 0x5A);
+  spoilt.insert(spoilt.end(), file.end() - 12, file.end());
+  return spoilt;
+}

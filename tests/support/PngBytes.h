@@ -32,5 +32,13 @@ Bytes IdatData(const std::vector<Bytes>& rows);
 // The IDAT chunks' data, put together and inflated.
 Bytes InflatedImageData(const std::vector<PngChunk>& chunks);
 
+// The file with the width and height of its IHDR chunk changed, the CRC
+// made right.
+Bytes WithSize(const Bytes& file, std::uint32_t width, std::uint32_t height);
+
+// The file with a chunk of the type before its last chunk (IEND) whose
+// length runs far past the file's end.
+Bytes WithHugeChunk(const Bytes& file, const std::string& type);
+
 void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value);
 std::uint32_t BigEndianAt(const Bytes& bytes, std::size_t at);

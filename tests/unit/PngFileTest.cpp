@@ -254,28 +254,6 @@ void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 Bytes Exported() { return EncodePng(Fixture(), Xcom1Palette); }
 
-// The exported file with its IHDR chunk's fields changed, the CRC made right.
-Bytes WithHeader(std::uint32_t width, std::uint32_t height) {
-  std::vector<PngChunk> chunks = PngChunks(Exported());
-  PutBigEndian(chunks[0].Data, 0, width);
-  PutBigEndian(chunks[0].Data, 4, height);
-  return PngFile(chunks);
-}
-
-// The exported file with a chunk whose length runs far past the file's end.
-Bytes WithHugeChunk(const std::string& type) {
-  Bytes file = Exported();
-  const Bytes iend(file.end() - 12, file.end());
-  file.resize(file.size() - 12);
-  const std::size_t at = file.size();
-  file.resize(at + 4);
-  PutBigEndian(file, at, 0x7FFFFFF0u);
-  file.insert(file.end(), type.begin(), type.end());
-  file.insert(file.end(), 64, 0x5A);
-  file.insert(file.end(), iend.begin(), iend.end());
-  return file;
-}
-
 class DecodePngRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(DecodePngRefusalTest, GivesItsNumberedErrorNamingTheFile) {
@@ -308,17 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorNumber::NoBmpFile, RefusedFile::DamagedPng},
         RefusalCase{"CutInTheHeader", [] { Bytes b = Exported(); b.resize(20); return b; }, ErrorNumber::NoBmpFile,
                     RefusedFile::DamagedPng},
-        RefusalCase{"Narrow", [] { return WithHeader(16, 3); }, ErrorNumber::BmpWidthNot32, RefusedFile::Png},
-        RefusalCase{"Wide", [] { return WithHeader(33, 3); }, ErrorNumber::BmpWidthNot32, RefusedFile::Png},
-        RefusalCase{"NoRows", [] { return WithHeader(32, 0); }, ErrorNumber::BmpHeightNot1To62, RefusedFile::Png},
-        RefusalCase{"TooTall", [] { return WithHeader(32, 63); }, ErrorNumber::BmpHeightNot1To62, RefusedFile::Png},
-        RefusalCase{"HugeWidth", [] { return WithHeader(0x7FFFFFFFu, 0x7FFFFFFFu); }, ErrorNumber::BmpWidthNot32,
+        RefusalCase{"Narrow", [] { return WithSize(Exported(), 16, 3); }, ErrorNumber::BmpWidthNot32, RefusedFile::Png},
+        RefusalCase{"Wide", [] { return WithSize(Exported(), 33, 3); }, ErrorNumber::BmpWidthNot32, RefusedFile::Png},
+        RefusalCase{"NoRows", [] { return WithSize(Exported(), 32, 0); }, ErrorNumber::BmpHeightNot1To62, RefusedFile::Png},
+        RefusalCase{"TooTall", [] { return WithSize(Exported(), 32, 63); }, ErrorNumber::BmpHeightNot1To62, RefusedFile::Png},
+        RefusalCase{"HugeWidth", [] { return WithSize(Exported(), 0x7FFFFFFFu, 0x7FFFFFFFu); }, ErrorNumber::BmpWidthNot32,
                     RefusedFile::Png},
-        RefusalCase{"HugeHeight", [] { return WithHeader(32, 0xFFFFFFFFu); }, ErrorNumber::BmpHeightNot1To62,
+        RefusalCase{"HugeHeight", [] { return WithSize(Exported(), 32, 0xFFFFFFFFu); }, ErrorNumber::BmpHeightNot1To62,
                     RefusedFile::Png},
-        RefusalCase{"HugeTextChunk", [] { return WithHugeChunk("tEXt"); }, ErrorNumber::NoBmpFile,
+        RefusalCase{"HugeTextChunk", [] { return WithHugeChunk(Exported(), "tEXt"); }, ErrorNumber::NoBmpFile,
                     RefusedFile::DamagedPng},
-        RefusalCase{"HugeImageDataChunk", [] { return WithHugeChunk("IDAT"); }, ErrorNumber::NoBmpFile,
+        RefusalCase{"HugeImageDataChunk", [] { return WithHugeChunk(Exported(), "IDAT"); }, ErrorNumber::NoBmpFile,
                     RefusedFile::DamagedPng}),
     CaseName());
 
