@@ -5,7 +5,7 @@
 # build-windows/libpng), checks that glimmet.exe needs no
 # DLL beyond Windows' own, runs the unit tests under wine, the end-to-end
 # tests of the Linux build (build/) against the Windows programs through
-# wine, `x` and `-2 x` with both builds over the demo set and the corpus
+# wine, `x`, `-2 x` and `--png x` with both builds over the demo set and the corpus
 # (every file and exit status compared), and the window tests against
 # glimmet.exe under wine on an X display; then makes the zip, unpacks it
 # into an empty folder and extracts the demo set with the glimmet.exe in it.
@@ -101,7 +101,7 @@ if [ -n "${WINE_PREFIX_DISPLAY:-}" ]; then wine_env display root "$DISPLAY"; els
   tee build-windows/unit.log
 end "unit tests under wine" "${PIPESTATUS[0]}"
 
-# The corpus test is left to the comparison below, which holds every file
+# The corpus tests are left to the comparison below, which holds every file
 # of glimmet.exe against the Linux build's.
 begin "end-to-end tests through wine"
 wine_env nodisplay
@@ -109,15 +109,15 @@ wine_env nodisplay
    GLIMMET_SCRIPTED_BINARY="$PWD/../build-windows/tests/glimmet_scripted.exe" \
    GLIMMET_WITH_FAULTS_BINARY="$PWD/../build-windows/tests/glimmet_with_faults.exe" \
    GLIMMET_WINE_NOBODY_PREFIX="${WINE_PREFIX_NOBODY:-}" \
-   ctest -L e2e -E '^Sets/Corpus\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
+   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
 end "end-to-end tests through wine" "${PIPESTATUS[0]}"
 
-begin "x over the demo set and the corpus, both builds"
+begin "x, -2 x and --png x over the demo set and the corpus, both builds"
 folders=(demo)
 if [ -d ../shared/corpus ]; then folders+=(../shared/corpus); else echo "no corpus at ../shared/corpus: the demo set only"; fi
 wine_env nodisplay
 "${wine_run[@]}" bash tools/compare-windows-x.sh build/glimmet build-windows/glimmet.exe build-windows/compare "${folders[@]}"
-end "x over the demo set and the corpus, both builds" $?
+end "x, -2 x and --png x over the demo set and the corpus, both builds" $?
 
 # The first window in a new prefix takes long to show (wine starts its
 # desktop process and reads the fonts): one is shown and closed here, so
