@@ -8,6 +8,7 @@
 #include "base/Failures.h"
 #include "browser/Keyboard.h"
 #include "frontend/CommandLine.h"
+#include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
 #include "frontend/RunCommand.h"
 #include "platform/Files.h"
@@ -33,9 +34,9 @@ void RestorePair(const SpriteFiles& files, Console& console) {
   if (RestoreFromJournal(files)) Print(console, RestoredLine(files.Pck, JournalName(files)));
 }
 
-void RunCommandLine(const std::vector<std::string>& arguments, Console& console, EmulatedPc& pc) {
+void RunCommandLine(const std::vector<std::string>& arguments, RunSettings& settings, Console& console,
+                    EmulatedPc& pc) {
   const ParameterTable table = MakeParameterTable(arguments);
-  RunSettings settings;
   const std::size_t next = ReadCommandAndBaseName(table, settings);
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
   RestorePair(files, console);
@@ -50,11 +51,20 @@ void RunCommandLine(const std::vector<std::string>& arguments, Console& console,
 int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, EmulatedPc& pc) {
   try {
     Print(console, Banner);
-    if (parameters.empty()) {
+    RunSettings settings;
+    const std::size_t longOptions = ReadLongOptions(parameters, settings);
+    if (settings.ShowHelp) {
+      ShowUsage(console);
+      ShowLongOptions(console);
+      return 0;
+    }
+    if (settings.ShowVersion) return 0;
+    const std::vector<std::string> words(parameters.begin() + static_cast<std::ptrdiff_t>(longOptions), parameters.end());
+    if (words.empty()) {
       ShowUsage(console);
       return 0;
     }
-    RunCommandLine(parameters, console, pc);
+    RunCommandLine(words, settings, console, pc);
     FlushKeyboard(pc);
     return 0;
   } catch (const NumberedError& error) {

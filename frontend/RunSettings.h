@@ -9,6 +9,10 @@
 enum class CommandChoice : std::uint8_t { View = 1, ExtractAll = 2, ExtractOne = 3, Replace = 4 };
 
 struct RunSettings {
+  // Set by the long options --help and --version: the run prints its help
+  // text or its banner alone, and reads no file.
+  bool ShowHelp = false;
+  bool ShowVersion = false;
   // 0 selects the XCOM1 palette, 1 the XCOM2 palette.
   std::uint8_t PaletteChoice = 0;
   CommandChoice Command = CommandChoice::View;

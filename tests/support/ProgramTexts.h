@@ -19,6 +19,12 @@ inline const std::string UsageText =
     "   r   replace a Picture in PCK-File\r\n"
     "\r\n";
 
+// The lines --help prints after the usage text, one per long option.
+inline const std::string LongOptionsText =
+    "   --help     Show this Text\r\n"
+    "   --version  Show the Version only\r\n"
+    "   --png      use PNG-Files instead of BMP-Files\r\n";
+
 // What a numbered error prints: the usage text, then its error line.
 inline std::string ErrorExit(int number, const std::string& message) {
   return UsageText + "Error " + std::to_string(number) + ": " + message + "\r\n";
