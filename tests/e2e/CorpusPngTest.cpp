@@ -1,7 +1,7 @@
 // --png over the sprite corpus: x writes one PNG file per picture with the
 // pixels of the BMP file that x writes without it, and ends as that run
-// ends; and e then r of every picture of a few real sets, each through a
-// PNG file, gives back the set byte for byte.
+// ends; and e then r of every picture of a few real sets through PNG files
+// leaves the bytes that BMP files leave, and a second pass changes none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,25 +89,44 @@ struct RoundTripSet {
 };
 void PrintTo(const RoundTripSet& c, std::ostream* os) { *os << c.Path; }
 
+// e then r of every picture of the set SET in folder, through a file of the
+// extension (with --png for ".png").
+void ExtractAndReplaceEach(const TempFolder& folder, const std::string& palette, const std::string& extension) {
+  const std::uint32_t count = PictureCount(ReadFileBytes(folder / "SET.tab"), fs::file_size(folder / "SET.pck"));
+  for (std::uint32_t n = 1; n <= count; ++n) {
+    for (const std::string command : {"e", "r"}) {
+      std::vector<std::string> arguments = {palette, command, "SET", std::to_string(n), "P" + extension};
+      if (extension == ".png") arguments.insert(arguments.begin(), "--png");
+      ASSERT_EQ(RunGlimmet(folder.Path(), arguments).Status, 0) << command << " " << n;
+    }
+  }
+}
+
+// A replacement writes each picture's code as the encoder makes it, which
+// real sets do not always hold (they end a code without a closing skip, say):
+// so the PNG files must give back what the BMP files give back, and a second
+// pass through PNG files must change no byte.
 class CorpusPngRoundTrip : public testing::TestWithParam<RoundTripSet> {};
 
-TEST_P(CorpusPngRoundTrip, ExtractThenReplaceEveryPictureGivesBackTheSet) {
+TEST_P(CorpusPngRoundTrip, ExtractThenReplaceEveryPictureGivesBackWhatBmpFilesGiveBack) {
   const RoundTripSet& c = GetParam();
   const fs::path base = fs::path(GLIMMET_CORPUS_DIR) / c.Path;
   if (!fs::exists(base.string() + ".PCK")) GTEST_SKIP() << "no set " << base << " in the corpus";
-  TempFolder folder;
-  const Bytes pck = ReadFileBytes(base.string() + ".PCK");
-  const Bytes tab = ReadFileBytes(base.string() + ".TAB");
-  WriteFileBytes(folder / "SET.pck", pck);
-  WriteFileBytes(folder / "SET.tab", tab);
-  const std::uint32_t count = PictureCount(tab, pck.size());
-  for (std::uint32_t n = 1; n <= count; ++n) {
-    const std::string number = std::to_string(n);
-    ASSERT_EQ(RunGlimmet(folder.Path(), {"--png", c.Palette, "e", "SET", number, "P.png"}).Status, 0) << number;
-    ASSERT_EQ(RunGlimmet(folder.Path(), {"--png", c.Palette, "r", "SET", number, "P.png"}).Status, 0) << number;
+  TempFolder png;
+  TempFolder bmp;
+  for (const TempFolder* folder : {&png, &bmp}) {
+    fs::copy_file(base.string() + ".PCK", *folder / "SET.pck");
+    fs::copy_file(base.string() + ".TAB", *folder / "SET.tab");
   }
-  EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), pck);
-  EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), tab);
+  ExtractAndReplaceEach(png, c.Palette, ".png");
+  ExtractAndReplaceEach(bmp, c.Palette, ".bmp");
+  const Bytes pck = ReadFileBytes(png / "SET.pck");
+  const Bytes tab = ReadFileBytes(png / "SET.tab");
+  EXPECT_EQ(pck, ReadFileBytes(bmp / "SET.pck"));
+  EXPECT_EQ(tab, ReadFileBytes(bmp / "SET.tab"));
+  ExtractAndReplaceEach(png, c.Palette, ".png");
+  EXPECT_EQ(ReadFileBytes(png / "SET.pck"), pck);
+  EXPECT_EQ(ReadFileBytes(png / "SET.tab"), tab);
 }
 
 std::string RoundTripName(const testing::TestParamInfo<RoundTripSet>& info) {
