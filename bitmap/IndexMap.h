@@ -11,6 +11,7 @@
 using ColourKey = std::uint32_t;
 using ColourKeys = std::array<ColourKey, 256>;
 
+// The key of a colour on the file's 8-bit scale.
 ColourKey ColourKeyOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
 
 // The keys of the game palette on the file's scale (each value times 4).

@@ -242,6 +242,9 @@ void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   damaged[3].CrcRight = false;
   add(0, PngFile(damaged));
   add(1, Bytes(exported.begin(), exported.end() - 30));
+  // The same kinds with their CRCs made right by the harness.
+  add(2, exported);
+  add(3, PngFile(extra));
 }
 
 void AddIndexSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {

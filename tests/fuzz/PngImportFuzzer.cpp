@@ -1,7 +1,10 @@
 // The import of any file as a PNG file: a canvas of 1 to 62 rows without the
 // reserved index, or a refusal (6, 8 or 9) that names the file; never a
 // crash, a hang or a huge allocation; and the canvas, exported and imported
-// again, stays the same.
+// again, stays the same. A flag of the input has the CRC of every whole
+// chunk made right first, so that mutations reach past libpng's checksums.
+#include <zlib.h>
+
 #include <cstdint>
 
 #include "base/Failures.h"
@@ -9,11 +12,28 @@
 #include "bitmap/PngFile.h"
 #include "fuzz/Check.h"
 #include "fuzz/FuzzInput.h"
+#include "support/PngBytes.h"
+
+namespace {
+
+void MakeCrcsRight(Bytes& file) {
+  std::size_t at = PngSignature.size();
+  while (at + 12 <= file.size()) {
+    const std::uint32_t length = BigEndianAt(file, at);
+    if (length > file.size() - at - 12) break;
+    PutBigEndian(file, at + 8 + length, static_cast<std::uint32_t>(crc32(0, file.data() + at + 4, 4 + length)));
+    at += 12 + length;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
-  const GamePalette& palette = SelectedPalette(input.Byte() % 2);
-  const Bytes file = input.Rest();
+  const std::uint8_t flags = input.Byte();
+  const GamePalette& palette = SelectedPalette(flags % 2);
+  Bytes file = input.Rest();
+  if ((flags & 2) != 0) MakeCrcsRight(file);
 
   MemorySource source(file, "P.png");
   Canvas canvas;

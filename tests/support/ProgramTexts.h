@@ -23,7 +23,7 @@ inline const std::string UsageText =
 inline const std::string LongOptionsText =
     "   --help     Show this Text\r\n"
     "   --version  Show the Version only\r\n"
-    "   --png      use PNG-Files instead of BMP-Files\r\n";
+    "   --png      Use PNG-Files instead of BMP-Files\r\n";
 
 // What a numbered error prints: the usage text, then its error line.
 inline std::string ErrorExit(int number, const std::string& message) {
