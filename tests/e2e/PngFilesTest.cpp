@@ -2,8 +2,6 @@
 // one; a PNG file r cannot take ends with its error and changes nothing.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <functional>
 
 #include "bitmap/BmpFile.h"
@@ -160,16 +158,9 @@ TEST(PngFiles, AChunkThatInflatesHugelyIsSkipped) {
   TempFolder folder;
   WriteSpriteSet(folder / "SET", Pictures);
   ASSERT_EQ(RunGlimmet(folder.Path(), {"--png", "e", "SET", "2", "PIC.png"}).Status, 0);
-  // The zeros go before the run: a child's peak memory counts what it
-  // shared with the test before it started the program.
   Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-  {
-    const Bytes zeros(64u << 20, 0);
-    uLongf size = compressBound(static_cast<uLong>(zeros.size()));
-    Bytes packed(size);
-    ASSERT_EQ(compress(packed.data(), &size, zeros.data(), static_cast<uLong>(zeros.size())), Z_OK);
-    text.insert(text.end(), packed.begin(), packed.begin() + static_cast<long>(size));
-  }
+  const Bytes packed = DeflatedZeros(64u << 20);
+  text.insert(text.end(), packed.begin(), packed.end());
   std::vector<PngChunk> chunks = PngChunks(ReadFileBytes(folder / "PIC.png"));
   chunks.insert(chunks.begin() + 1, PngChunk{"zTXt", text});
   WriteFileBytes(folder / "PIC.png", PngFile(chunks));

@@ -149,7 +149,8 @@ void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
 }
 
 // An interlaced RGB file of libpng's writing: interlacing is more than
-// PngBytes.h puts together by hand.
+// PngBytes.h puts together by hand. What lives across libpng's setjmp is
+// static, so that its jump skips no destructor.
 Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -169,9 +170,9 @@ Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
   rows.clear();
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
     for (int c = 0; c < 3; ++c) rows.push_back(static_cast<std::uint8_t>(4 * palette[3 * canvas.Pixels[p] + static_cast<std::size_t>(c)]));
-  std::vector<png_bytep> pointers;
-  for (std::size_t r = 0; r < canvas.Rows; ++r) pointers.push_back(rows.data() + 96 * r);
-  png_write_image(png, pointers.data());
+  png_bytep pointers[MaxRows];
+  for (std::size_t r = 0; r < canvas.Rows; ++r) pointers[r] = rows.data() + 96 * r;
+  png_write_image(png, pointers);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return written;

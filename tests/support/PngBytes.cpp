@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -66,6 +67,30 @@ Bytes IdatData(const std::vector<Bytes>& rows) {
   if (compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
     throw std::runtime_error("zlib could not compress");
   packed.resize(size);
+  return packed;
+}
+
+Bytes DeflatedZeros(std::size_t count) {
+  z_stream stream{};
+  if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("zlib could not start");
+  Bytes zeros(1 << 16, 0);
+  Bytes packed;
+  Bytes out(1 << 16);
+  int status = Z_OK;
+  while (status != Z_STREAM_END) {
+    const std::size_t piece = std::min(count, zeros.size());
+    count -= piece;
+    stream.next_in = zeros.data();
+    stream.avail_in = static_cast<uInt>(piece);
+    const int flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      status = deflate(&stream, flush);
+      packed.insert(packed.end(), out.begin(), out.end() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
   return packed;
 }
 

@@ -29,6 +29,10 @@ Bytes IhdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colo
 // file without interlace: filter byte 0 before each row, compressed.
 Bytes IdatData(const std::vector<Bytes>& rows);
 
+// count zero bytes compressed by zlib, made a piece at a time: a test that
+// held them all would count them in the peak memory of the program it runs.
+Bytes DeflatedZeros(std::size_t count);
+
 // The IDAT chunks' data, put together and inflated.
 Bytes InflatedImageData(const std::vector<PngChunk>& chunks);
 
