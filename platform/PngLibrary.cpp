@@ -63,6 +63,11 @@ void ReadSteps(Reading& reading) {
   png_set_user_limits(png, PngMostColumns, PngMostRows);
   png_set_chunk_malloc_max(png, MostChunkBytes);
   png_set_chunk_cache_max(png, MostKeptChunks);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: none
+  // of them changes a sample, and libpng checks the length of one that it
+  // would read (a text, a colour profile) with a warning alone, then
+  // allocates all of it.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(png, &reading, ReadPiece);
 
   png_read_info(png, info);
