@@ -42,16 +42,19 @@ void CheckRanges(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t
 // anything: the PCK file, and the TAB file or the folder that a new one goes
 // into. A TAB file that is there but could not be read is left alone: the
 // index was built without it.
-void CheckWritable(const SpriteFiles& files, const PictureIndex& index) {
-  FileHandle pck = OpenForUpdate(files.Pck);
-  CloseFile(pck);
-  if (!index.IndexMissing || NameTaken(files.Tab)) {
+void CheckWritable(const OpenedSet& set) {
+  const SpriteFiles& files = set.Files;
+  if (set.PckRefusal) throw *set.PckRefusal;
+  if (!set.Index.IndexMissing) {
+    if (set.TabRefusal) throw *set.TabRefusal;
+    return;
+  }
+  if (NameTaken(files.Tab)) {
     FileHandle tab = OpenForUpdate(files.Tab);
     CloseFile(tab);
     // Opened now, yet not readable as a TAB file when the index was built (a
     // device, say): it is refused as that read.
-    if (index.IndexMissing) throw ShortRead(files.Tab);
-    return;
+    throw ShortRead(files.Tab);
   }
   if (const int refusal = CreateRefusal(files.Tab); refusal != 0) throw FileError{refusal, "create", files.Tab};
 }
@@ -71,18 +74,20 @@ struct WriteBack {
   PictureIndex After;
 };
 
-std::optional<std::uint64_t> TabSize(const SpriteFiles& files, const PictureIndex& index) {
-  if (index.IndexMissing) return std::nullopt;
-  FileHandle tab = OpenForReading(files.Tab);
-  const std::uint64_t size = FileSize(tab);
-  CloseFile(tab);
-  return size;
-}
-
-WriteBack PlanAppend(const PictureIndex& index, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize) {
+WriteBack PlanAppend(const PictureIndex& index, std::uint64_t pckSize, std::uint64_t codeSize,
+                     std::optional<std::uint64_t> tabSize) {
   // The new picture starts where the PCK file ends.
   CheckEntryFits(index, pckSize);
-  return {pckSize, 0, tabSize, AppendedEntry(index, tabSize.value_or(0), static_cast<std::uint32_t>(pckSize)), index};
+  WriteBack plan{pckSize, 0, tabSize, AppendedEntry(index, tabSize.value_or(0), static_cast<std::uint32_t>(pckSize)),
+                 index};
+  // An empty PCK file's picture 1 is empty: the new picture takes its place.
+  PictureIndex& after = plan.After;
+  after.Count = pckSize == 0 ? 1 : index.Count + 1;
+  after.Offsets.resize(after.Count + 2);
+  after.Offsets[after.Count] = pckSize;
+  after.Offsets[after.Count + 1] = pckSize + codeSize;
+  after.IndexMissing = false;
+  return plan;
 }
 
 WriteBack PlanReplacement(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t number,
@@ -107,10 +112,10 @@ std::uint64_t LargestPckSize(const WriteBack& plan, std::uint64_t pckSize, std::
   return std::max({pckSize, pckSize + std::max<std::int64_t>(plan.Shift, 0), plan.Start + codeSize});
 }
 
-JournalHeader JournalOf(const SpriteFiles& files, const WriteBack& plan, std::uint64_t pckSize) {
-  JournalHeader header{pckSize, plan.Start, std::nullopt};
+JournalHeader JournalOf(const OpenedSet& set, const WriteBack& plan) {
+  JournalHeader header{set.PckSize, plan.Start, std::nullopt};
   if (plan.TabSize) {
-    if (*plan.TabSize >= NoTabLength) throw FileError{EFBIG, "write", JournalName(files)};
+    if (*plan.TabSize >= NoTabLength) throw FileError{EFBIG, "write", set.Journal};
     header.TabLength = static_cast<std::uint32_t>(*plan.TabSize);
   }
   return header;
@@ -118,71 +123,67 @@ JournalHeader JournalOf(const SpriteFiles& files, const WriteBack& plan, std::ui
 
 // Any write past the file-size limit fails, also inside a file already
 // larger than it: each file is checked at the largest size it has on the way.
-void CheckSizeLimit(const SpriteFiles& files, const WriteBack& plan, std::uint64_t largestPck,
+void CheckSizeLimit(const OpenedSet& set, const WriteBack& plan, std::uint64_t largestPck,
                     const JournalHeader& journal) {
   const std::uint64_t limit = FileSizeLimit();
   const std::uint64_t largestTab = std::max(plan.TabSize.value_or(0), plan.Tab.Length());
-  if (largestPck > limit) throw FileError{EFBIG, "write", files.Pck};
-  if (largestTab > limit) throw FileError{EFBIG, "write", files.Tab};
-  if (JournalSize(journal) > limit) throw FileError{EFBIG, "write", JournalName(files)};
+  if (largestPck > limit) throw FileError{EFBIG, "write", set.Files.Pck};
+  if (largestTab > limit) throw FileError{EFBIG, "write", set.Files.Tab};
+  if (JournalSize(journal) > limit) throw FileError{EFBIG, "write", set.Journal};
 }
 
 // Room on the disk for a file that grows, set aside without changing what a
 // read of it sees, so that a full disk stops the write-back before it starts.
-void ReserveGrowth(const std::string& name, std::uint64_t now, std::uint64_t largest) {
-  if (largest <= now) return;
-  FileHandle file = OpenForUpdate(name);
-  ReserveRoom(file, largest);
-  CloseFile(file);
-}
-
-void WriteCode(const std::string& pckName, const PictureCode& code, std::uint64_t position) {
-  FileHandle pck = OpenForUpdate(pckName);
-  WriteBytesAt(pck, position, code);
-  FlushFile(pck);
-  CloseFile(pck);
+void ReserveGrowth(FileHandle& file, std::uint64_t now, std::uint64_t largest) {
+  if (largest > now) ReserveRoom(file, largest);
 }
 
 // The PCK file changes first and the TAB file last, so the TAB file is
 // rewritten only once the pictures stand where it says; the journal goes
-// once both are on the disk.
-void ChangePair(const SpriteFiles& files, const PictureIndex& index, const WriteBack& plan, const PictureCode& code) {
-  if (plan.Shift > 0) InsertBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
-  if (plan.Shift < 0) RemoveBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
-  WriteCode(files.Pck, code, plan.Start);
-  SaveIndex(files, index, plan.Tab);
-  if (index.IndexMissing) FlushFolderOf(files.Tab);
-  RemoveJournal(files);
+// once both are on the disk, and with it the change stands.
+void ChangePair(OpenedSet& set, const WriteBack& plan, const PictureCode& code) {
+  if (plan.Shift > 0) InsertBytes(set.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
+  if (plan.Shift < 0) RemoveBytes(set.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
+  WriteBytesAt(set.Pck, plan.Start, code);
+  FlushFile(set.Pck);
+  if (set.Tab) {
+    SaveIndex(*set.Tab, plan.Tab);
+  } else {
+    SaveIndex(set.Files, set.Index, plan.Tab);
+    FlushFolderOf(set.Files.Tab);
+  }
+  RemoveJournal(set.Journal);
 }
 
 }  // namespace
 
-void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureIndex& index, std::uint16_t number,
-                    const Canvas& canvas) {
+PictureIndex ReplacePicture(OpenedSet& set, std::uint16_t number, const Canvas& canvas) {
+  const PictureIndex& index = set.Index;
   if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = EncodePicture(canvas);
-  const std::optional<std::uint64_t> tabSize = TabSize(files, index);
-  const WriteBack plan = number > index.Count ? PlanAppend(index, pckSize, tabSize)
-                                              : PlanReplacement(index, pckSize, number, code.size(), tabSize);
-  CheckWritable(files, index);
-  const std::uint64_t largestPck = LargestPckSize(plan, pckSize, code.size());
-  const JournalHeader journal = JournalOf(files, plan, pckSize);
-  CheckSizeLimit(files, plan, largestPck, journal);
-  ReserveGrowth(files.Pck, pckSize, largestPck);
-  if (tabSize) ReserveGrowth(files.Tab, *tabSize, plan.Tab.Length());
+  const std::optional<std::uint64_t> tabSize =
+      index.IndexMissing ? std::nullopt : std::optional<std::uint64_t>(set.TabSize);
+  const WriteBack plan = number > index.Count ? PlanAppend(index, set.PckSize, code.size(), tabSize)
+                                              : PlanReplacement(index, set.PckSize, number, code.size(), tabSize);
+  CheckWritable(set);
+  const std::uint64_t largestPck = LargestPckSize(plan, set.PckSize, code.size());
+  const JournalHeader journal = JournalOf(set, plan);
+  CheckSizeLimit(set, plan, largestPck, journal);
+  ReserveGrowth(set.Pck, set.PckSize, largestPck);
+  if (tabSize) ReserveGrowth(*set.Tab, *tabSize, plan.Tab.Length());
 
-  WriteJournal(files, journal);
+  WriteJournal(set.Journal, journal, set.Pck, set.Tab ? &*set.Tab : nullptr);
   try {
-    ChangePair(files, index, plan, code);
+    ChangePair(set, plan, code);
   } catch (...) {
     // The failure that stopped the write-back is the one to report. Should
     // the rollback fail too, the journal stays, and the next command puts
     // the pair back.
     try {
-      RestoreFromJournal(files);
+      RestoreFromJournal(set.Journal, set.Files, set.Pck, set.Tab ? &*set.Tab : nullptr);
     } catch (...) {
     }
     throw;
   }
-  index.Offsets = plan.After.Offsets;
+  return plan.After;
 }

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "archive/PictureIndex.h"
-#include "archive/SpriteFiles.h"
 #include "bitmap/ExportPicture.h"
+#include "platform/Files.h"
 
-// Writes picture number of the set to the picture file fileName in the
-// format and colours of colours (made once for a whole export). Error 5 for
-// a number that is 0 or above the count, before anything is opened; error 10
-// for a picture with a pixel beyond MaxRows rows. The file is created only
+// Writes picture number of the open PCK file to the picture file fileName in
+// the format and colours of colours (made once for a whole export). Error 5
+// for a number that is 0 or above the count, before anything is opened; error
+// 10 for a picture with a pixel beyond MaxRows rows. The file is created only
 // once the picture has been read and decoded.
-void ExtractPicture(const SpriteFiles& files, const PictureIndex& index, const ExportColours& colours,
+void ExtractPicture(FileHandle& pck, const PictureIndex& index, const ExportColours& colours,
                     std::uint32_t number, const std::string& fileName);

@@ -27,13 +27,13 @@ void PrintDone(Console& console) { PrintLine(console, "Done."); }
 
 }  // namespace
 
-void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
-                EmulatedPc& pc) {
+void RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
+  const PictureIndex& index = set.Index;
   switch (settings.Command) {
     case CommandChoice::View:
-      ShowPictures(index.Count, palette, pc, [&files, &index](std::uint32_t number, const CodeUse& draw) {
-        ReadPictureCode(files, index, number, draw);
+      ShowPictures(index.Count, palette, pc, [&set](std::uint32_t number, const CodeUse& draw) {
+        ReadPictureCode(set.Pck, set.Index, number, draw);
       });
       break;
     case CommandChoice::ExtractAll: {
@@ -41,21 +41,21 @@ void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIn
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
         const std::string name = ExtractAllName(settings.BaseName, number, PictureExtension(settings.Format));
         PrintProgress(console, "Writing ", name);
-        ExtractPicture(files, index, colours, number, name);
+        ExtractPicture(set.Pck, index, colours, number, name);
         PrintDone(console);
       }
       break;
     }
     case CommandChoice::ExtractOne:
       PrintProgress(console, "Writing ", settings.BitmapName);
-      ExtractPicture(files, index, MakeExportColours(settings.Format, palette), settings.PictureNumber,
+      ExtractPicture(set.Pck, index, MakeExportColours(settings.Format, palette), settings.PictureNumber,
                      settings.BitmapName);
       PrintDone(console);
       break;
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
       const Canvas canvas = ImportPicture(settings.BitmapName, settings.Format, palette);
-      ReplacePicture(files, settings.PckSize, index, settings.PictureNumber, canvas);
+      ReplacePicture(set, settings.PictureNumber, canvas);
       PrintDone(console);
       break;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
@@ -108,8 +109,15 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
     WriteFolder(folder.Path(), sweep.Before);
     const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO);
 
-    // The error is the one of the call that failed, not of the rollback.
+    // Once the journal is deleted the change stands, whatever fails after.
     const FileCall& call = sweep.Calls[k - 1];
+    if (k > FindCall(sweep.Calls, 0, "remove", "SET.pck-journal")) {
+      EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
+      continue;
+    }
+    // The error is the one of the call that failed, not of the rollback.
     const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
     EXPECT_TRUE(run.Stdout == BannerText + error || run.Stdout == BannerText + "Reading PIC.bmp ... " + error)
         << run.Stdout;
@@ -144,6 +152,112 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
       EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
     }
     if (HasFailure()) return;
+  }
+}
+
+// A disk that has gone bad fails every call from some call on, the rollback's
+// too: r reports the first failure, the journal stays, and the next command
+// puts the pair back. Once the journal is deleted the change stands.
+TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReadsTheOldPairOrTheFinishedOne) {
+  const SweepCase& c = GetParam();
+  const Sweep sweep = Prepare(c);
+  const std::size_t removed = FindCall(sweep.Calls, 0, "remove", "SET.pck-journal");
+  ASSERT_GT(removed, 0u);
+  const std::string restored = "Restored SET.pck from SET.pck-journal.\r\n";
+  for (std::size_t k = 1; k <= sweep.Calls.size(); ++k) {
+    SCOPED_TRACE(Trace(sweep, k));
+    TempFolder folder;
+    WriteFolder(folder.Path(), sweep.Before);
+    const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO);
+    const FileCall& call = sweep.Calls[k - 1];
+    if (k > removed) {
+      EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+      EXPECT_EQ(run.Status, 0);
+    } else {
+      const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
+      EXPECT_TRUE(run.Stdout == BannerText + error || run.Stdout == BannerText + "Reading PIC.bmp ... " + error)
+          << run.Stdout;
+      EXPECT_EQ(run.Status, EIO);
+    }
+
+    const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
+    EXPECT_EQ(extract.Status, 0);
+    FolderFiles after = ReadFolder(folder.Path());
+    std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
+    if (k > removed) {
+      EXPECT_EQ(after, sweep.Finished);
+      EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
+    } else {
+      // The r that failed said so: its change does not stand.
+      EXPECT_EQ(after, sweep.Before) << "a pair half old and half new, or a failed r's change kept";
+      const bool putBack = extract.Stdout.starts_with(BannerText + restored);
+      EXPECT_EQ(putBack ? BannerText + extract.Stdout.substr(BannerText.size() + restored.size()) : extract.Stdout,
+                sweep.ExtractBefore);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+bool ChangesBytes(const FileCall& call) {
+  return call.Operation == "write" || call.Operation == "truncate" || call.Operation == "create";
+}
+
+bool OfThePair(const FileCall& call) { return call.Name == "SET.pck" || call.Name == "SET.tab"; }
+
+// The order that a power cut at any moment relies on, read from the calls of
+// a whole write-back: the pair is not touched before the journal and its
+// folder entry are on the disk (but for setting room aside, which changes
+// nothing a read sees), and the journal goes only after the last flush of
+// each file written, and of the folder of a TAB file created.
+TEST_P(WriteBackFaultTest, ThePairChangesOnlyWhileTheJournalIsOnTheDisk) {
+  const SweepCase& c = GetParam();
+  const Sweep sweep = Prepare(c);
+  const std::vector<FileCall>& calls = sweep.Calls;
+  const std::string journal = "SET.pck-journal";
+  const std::size_t created = FindCall(calls, 0, "create", journal);
+  const std::size_t onDisk = JournalOnDisk(calls, journal);
+  const std::size_t removed = FindCall(calls, 0, "remove", journal);
+  ASSERT_GT(created, 0u);
+  ASSERT_GT(onDisk, created);
+  ASSERT_GT(removed, onDisk);
+  ASSERT_EQ(FindCall(calls, removed, "remove", journal), 0u);
+
+  std::map<std::string, int> reservations;
+  std::map<std::string, std::size_t> lastChange;
+  std::map<std::string, std::size_t> lastFlush;
+  bool tabCreated = false;
+  std::size_t tabFolderFlushed = 0;
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    const FileCall& call = calls[k - 1];
+    SCOPED_TRACE(Trace(sweep, k));
+    if (!OfThePair(call)) continue;
+    if (ChangesBytes(call)) {
+      if (k < created) {
+        EXPECT_EQ(call.Operation, "write") << "the pair changed before its journal was begun";
+        EXPECT_LE(++reservations[call.Name], 1) << "more than the room set aside";
+      } else {
+        EXPECT_GT(k, onDisk) << "the pair changed before its journal was on the disk";
+        lastChange[call.Name] = k;
+        if (call.Operation == "create") tabCreated = true;
+      }
+    }
+    if (call.Operation == "flush" && k > onDisk) {
+      // A file's flush, or, after the TAB file's create, its folder's.
+      if (tabCreated && call.Name == "SET.tab" && lastFlush.contains("SET.tab")) tabFolderFlushed = k;
+      lastFlush[call.Name] = k;
+    }
+  }
+  EXPECT_FALSE(lastChange.empty());
+  for (const auto& [name, change] : lastChange) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(lastFlush.contains(name)) << "written and never flushed";
+    EXPECT_GT(lastFlush[name], change) << "written after its last flush";
+    EXPECT_LT(lastFlush[name], removed) << "the journal went before the file was on the disk";
+  }
+  EXPECT_EQ(tabCreated, c.TabEntryBytes == 0);
+  if (tabCreated) {
+    EXPECT_GT(tabFolderFlushed, lastChange["SET.tab"]) << "the new TAB file's folder entry was never flushed";
+    EXPECT_LT(tabFolderFlushed, removed);
   }
 }
 

@@ -31,7 +31,7 @@ void MakeCrcsRight(Bytes& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
   const std::uint8_t flags = input.Byte();
-  const GamePalette& palette = SelectedPalette(flags % 2);
+  const GamePalette& palette = SelectedPalette(flags % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
   Bytes file = input.Rest();
   if ((flags & 2) != 0) MakeCrcsRight(file);
 

@@ -66,3 +66,40 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+namespace {
+
+struct FitCase {
+  const char* Name;
+  JournalHeader Header;
+  std::uint64_t PckSize;
+  std::optional<std::uint64_t> TabSize;
+  bool Fits;
+};
+
+// A write-back moves the PCK file's end by a picture and its TAB file's by a
+// stray byte or an entry; a journal whose numbers say more is not this set's.
+TEST(JournalFits, OnlyNumbersAWriteBackOfTheSetCanLeave) {
+  constexpr std::uint64_t Big = 1000000;
+  const std::vector<FitCase> cases = {
+      {"as it was", {Big, Big - 100, 40}, Big, 40, true},
+      {"grown by a picture", {Big, Big - 100, 40}, Big + 3000, 44, true},
+      {"grown by the reach", {Big, Big, 40}, Big + JournalReach, 40, true},
+      {"grown past the reach", {Big, Big, 40}, Big + JournalReach + 1, 40, false},
+      {"shrunk by the reach", {Big, Big, 40}, Big - JournalReach, 40, true},
+      {"shrunk past the reach, nothing carried back", {Big, Big, 40}, Big - JournalReach - 1, 40, false},
+      {"shrunk past the reach, the journal carries it back", {Big, 10, 40}, 500, 40, true},
+      {"carries back from past the end", {Big, 600, 40}, 500, 40, false},
+      {"emptied and deleted", {0, 0, std::nullopt}, Big, 40, false},
+      {"a tebibyte", {std::uint64_t{1} << 40, std::uint64_t{1} << 40, 40}, Big, 40, false},
+      {"TAB part 4 bytes longer", {Big, Big, 44}, Big, 40, true},
+      {"TAB part 5 bytes longer", {Big, Big, 45}, Big, 40, false},
+      {"TAB part beside no TAB file", {Big, Big, 4}, Big, std::nullopt, true},
+      {"no TAB file before, the one r created", {Big, Big, std::nullopt}, Big, 4, true},
+      {"no TAB file before, a longer one now", {Big, Big, std::nullopt}, Big, 5, false},
+      {"no TAB file before or now", {Big, Big, std::nullopt}, Big, std::nullopt, true},
+  };
+  for (const FitCase& c : cases) EXPECT_EQ(JournalFits(c.Header, c.PckSize, c.TabSize), c.Fits) << c.Name;
+}
+
+}  // namespace
