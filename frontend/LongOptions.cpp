@@ -7,9 +7,10 @@
 
 namespace {
 
-constexpr std::array<LongOption, 2> Table = {{
+constexpr std::array<LongOption, 3> Table = {{
     {"--help", "Show this Text", [](RunSettings& settings) { settings.ShowHelp = true; }},
     {"--version", "Show the Version only", [](RunSettings& settings) { settings.ShowVersion = true; }},
+    {"--png", "Use PNG-Files instead of BMP-Files", [](RunSettings& settings) { settings.Format = PictureFormat::Png; }},
 }};
 
 bool IsLongOption(std::string_view word) { return word.starts_with("--"); }

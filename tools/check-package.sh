@@ -65,9 +65,10 @@ echo "check-package: install: the program, its man page, the README, the changel
 deb=$(ls "$dir"/glimmet_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb file"
 depends=$(dpkg-deb -f "$deb" Depends)
-# The C library, zlib and the C++ runtime the program links; SDL2's runtime
-# library only as a recommendation, since the window of v alone loads it.
-for library in libc6 zlib1g libstdc++6; do
+# The C library, zlib, libpng and the C++ runtime the program links; SDL2's
+# runtime library only as a recommendation, since the window of v alone loads
+# it.
+for library in libc6 zlib1g libpng16-16 libstdc++6; do
   [[ ", $depends," == *", $library"[\ ,]* ]] || fail "the package does not depend on $library: $depends"
 done
 [[ ", $depends," != *", libsdl2"* ]] || fail "the package depends on SDL2: $depends"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds glimmet.exe, the programs the tests run and
-# the unit tests with MinGW in build-windows/ (SDL2 built once from Debian's
-# source and kept in build-windows/sdl2), checks that glimmet.exe needs no
+# the unit tests with MinGW in build-windows/ (SDL2 and libpng built once
+# from Debian's source and kept in build-windows/sdl2 and
+# build-windows/libpng), checks that glimmet.exe needs no
 # DLL beyond Windows' own, runs the unit tests under wine, the end-to-end
 # tests of the Linux build (build/) against the Windows programs through
-# wine, `x` and `-2 x` with both builds over the demo set and the corpus
+# wine, `x`, `-2 x` and `--png x` with both builds over the demo set and the corpus
 # (every file and exit status compared), and the window tests against
 # glimmet.exe under wine on an X display; then makes the zip, unpacks it
 # into an empty folder and extracts the demo set with the glimmet.exe in it.
@@ -56,9 +57,13 @@ begin "SDL2 for MinGW"
 bash tools/build-sdl2-mingw.sh build-windows/sdl2
 end "SDL2 for MinGW" $?
 
+begin "libpng for MinGW"
+bash tools/build-libpng-mingw.sh build-windows/libpng
+end "libpng for MinGW" $?
+
 begin "cross build"
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-x86_64.cmake \
-  -DCMAKE_PREFIX_PATH="$PWD/build-windows/sdl2" -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
+  -DCMAKE_PREFIX_PATH="$PWD/build-windows/sdl2;$PWD/build-windows/libpng" -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
   ninja -C build-windows -j "$jobs"
 end "cross build" $?
 [ -f build-windows/glimmet.exe ] && [ -f build/glimmet ] || give_up
@@ -96,7 +101,7 @@ if [ -n "${WINE_PREFIX_DISPLAY:-}" ]; then wine_env display root "$DISPLAY"; els
   tee build-windows/unit.log
 end "unit tests under wine" "${PIPESTATUS[0]}"
 
-# The corpus test is left to the comparison below, which holds every file
+# The corpus tests are left to the comparison below, which holds every file
 # of glimmet.exe against the Linux build's. Wine run as user 65534 opens the
 # program as that user, so the tests run copies of the programs beside that
 # user's prefix, where it can read them wherever the tree stands.
@@ -114,15 +119,15 @@ wine_env nodisplay
    GLIMMET_SCRIPTED_BINARY="$programs/tests/glimmet_scripted.exe" \
    GLIMMET_WITH_FAULTS_BINARY="$programs/tests/glimmet_with_faults.exe" \
    GLIMMET_WINE_NOBODY_PREFIX="${WINE_PREFIX_NOBODY:-}" \
-   ctest -L e2e -E '^Sets/Corpus\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
+   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
 end "end-to-end tests through wine" "${PIPESTATUS[0]}"
 
-begin "x over the demo set and the corpus, both builds"
+begin "x, -2 x and --png x over the demo set and the corpus, both builds"
 folders=(demo)
 if [ -d ../shared/corpus ]; then folders+=(../shared/corpus); else echo "no corpus at ../shared/corpus: the demo set only"; fi
 wine_env nodisplay
 "${wine_run[@]}" bash tools/compare-windows-x.sh build/glimmet build-windows/glimmet.exe build-windows/compare "${folders[@]}"
-end "x over the demo set and the corpus, both builds" $?
+end "x, -2 x and --png x over the demo set and the corpus, both builds" $?
 
 # The first window in a new prefix takes long to show (wine starts its
 # desktop process and reads the fonts): one is shown and closed here, so

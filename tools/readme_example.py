@@ -9,9 +9,9 @@ The example's game folders (~/games/UFO, ~/games/TFTD) are laid out in a
 fresh home folder with real sets from ../shared/corpus; without the corpus
 the check is skipped, saying so. GIMP in batch mode makes the hand edit of
 step 3 where the README has its marker, as a modder would: the shipped
-palette imported, the exported BMP file opened in indexed mode, pixels drawn
+palette imported, the exported PNG file opened in indexed mode, pixels drawn
 with the pencil in colours taken from the palette, the file exported with
-GIMP's default BMP options.
+GIMP's default PNG options.
 
 Then the README's ImageMagick recipe through ppmtobmp, which it gives for
 any picture, runs as written on every picture of the set, each in turn: each
@@ -45,14 +45,14 @@ GIMP_EDITS = {(16, 15): 32, (17, 15): 32, (19, 15): 254}
 RECIPE_EDITS = {(12, 14): 144, (13, 14): 144, (14, 14): 144}
 
 GIMP_SCRIPT = """
-(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE "soldier.bmp" "soldier.bmp")))
+(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE "soldier.png" "soldier.png")))
        (drawable (car (gimp-image-get-active-drawable image))))
   (if (not (= (car (gimp-image-base-type image)) INDEXED))
-      (error "soldier.bmp did not open in indexed mode"))
+      (error "soldier.png did not open in indexed mode"))
   (gimp-context-set-brush "1. Pixel")
   (gimp-context-set-brush-size 1)
   {strokes}
-  (gimp-file-save RUN-NONINTERACTIVE image drawable "soldier.bmp" "soldier.bmp"))
+  (gimp-file-save RUN-NONINTERACTIVE image drawable "soldier.png" "soldier.png"))
 """
 GIMP_STROKE = """(gimp-context-set-foreground (car (gimp-palette-entry-get-color "GLIMMET XCOM1" {index})))
   (gimp-pencil drawable 2 #({x}.5 {y}.5))"""

@@ -6,10 +6,9 @@
 set -euo pipefail
 
 # Building the program: the compiler, CMake and Ninja, SDL2's headers (the
-# window library is loaded only when a window opens) and zlib, for the
-# journal's checksum.
-build_packages=(cmake ninja-build g++ libsdl2-dev zlib1g-dev)
-# The image libraries the program reads and writes through go here too.
+# window library is loaded only when a window opens), zlib, for the
+# journal's checksum, and libpng, for the PNG files of --png.
+build_packages=(cmake ninja-build g++ libsdl2-dev zlib1g-dev libpng-dev)
 
 # Testing and checking: GoogleTest; clang for the second compiler, with its
 # libFuzzer runtime and the LLVM coverage tools for the fuzz harnesses
@@ -19,7 +18,7 @@ build_packages=(cmake ninja-build g++ libsdl2-dev zlib1g-dev)
 # devscripts for hardening-check); the paint programs of the README's
 # example (gimp, imagemagick, netpbm, Pillow); the Windows build (the MinGW
 # cross compiler and zlib for it, wine to test it, dpkg-dev to unpack
-# Debian's SDL2 source, groff's HTML output for the manual in the zip).
+# Debian's SDL2 and libpng sources, groff's HTML output for the manual in the zip).
 test_packages=(libgtest-dev clang libclang-rt-14-dev llvm-14 xvfb xdotool util-linux git
                dpkg-dev file groff-base man-db lintian devscripts
                gimp imagemagick netpbm python3 python3-pil
