@@ -110,7 +110,16 @@ check_as_nobody() {
     [ -e "$file" ] && printf '%s\0' "$file"
   done < <(git ls-files -z --cached --others --exclude-standard) | xargs -0 cp --parents -t "$scratch/tree" ||
     { failed+=("nonroot: copy of the tree"); rm -rf "$scratch"; return; }
-  [ -d ../shared ] && ln -s "$(cd ../shared && pwd)" "$scratch/shared"
+  # The corpus is linked where user 65534 can read it; a clone inside a
+  # folder that user cannot enter (a mktemp -d folder, /root) keeps it out
+  # of reach, and the corpus tests skip there, saying so.
+  if [ -d ../shared ]; then
+    if setpriv --reuid=65534 --regid=65534 --clear-groups test -r ../shared/corpus -a -x ../shared/corpus 2>/dev/null; then
+      ln -s "$(cd ../shared && pwd)" "$scratch/shared"
+    else
+      echo "check: nonroot: user 65534 cannot read ../shared/corpus: the corpus tests skip in this stage"
+    fi
+  fi
   chown -R 65534:65534 "$scratch/tree" "$scratch/home"
   (cd "$scratch/tree" &&
     setpriv --reuid=65534 --regid=65534 --clear-groups \
