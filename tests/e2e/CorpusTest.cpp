@@ -19,6 +19,7 @@
 
 #include "base/LittleEndian.h"
 #include "bitmap/GamePalettes.h"
+#include "support/CorpusPairs.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
 #include "support/TestFiles.h"
@@ -26,41 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-struct CorpusPair {
-  fs::path Pck;
-  fs::path Tab;
-};
-
-// Every PCK file with a TAB file of the same name beside it (case ignored;
-// of several, the first in byte order), sorted by path.
-std::vector<CorpusPair> CorpusPairs() {
-  std::map<fs::path, std::map<std::string, std::vector<fs::path>>> byFolder;  // folder -> lower stem -> files
-  std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(GLIMMET_CORPUS_DIR, error)) {
-    if (!entry.is_regular_file()) continue;
-    const fs::path& path = entry.path();
-    const std::string extension = Lower(path.extension().string());
-    if (extension == ".pck" || extension == ".tab")
-      byFolder[path.parent_path()][Lower(path.stem().string()) + extension].push_back(path);
-  }
-  std::vector<CorpusPair> pairs;
-  for (auto& [folder, files] : byFolder)
-    for (auto& [key, pcks] : files) {
-      if (!key.ends_with(".pck")) continue;
-      auto tabs = files.find(key.substr(0, key.size() - 4) + ".tab");
-      if (tabs == files.end()) continue;
-      std::sort(tabs->second.begin(), tabs->second.end());
-      for (const fs::path& pck : pcks) pairs.push_back({pck, tabs->second.front()});
-    }
-  std::sort(pairs.begin(), pairs.end(), [](const CorpusPair& a, const CorpusPair& b) { return a.Pck < b.Pck; });
-  return pairs;
-}
 
 // The number of pictures the TAB file lists: every word after the first that
 // is not 0 starts a picture. A zero word marks 4-byte entries, which a PCK file
@@ -268,7 +234,7 @@ class Corpus : public testing::TestWithParam<std::tuple<std::string, int>> {};
 TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
   if (!fs::is_directory(GLIMMET_CORPUS_DIR)) GTEST_SKIP() << "no sprite corpus at " << GLIMMET_CORPUS_DIR;
   const auto& [option, shard] = GetParam();
-  const std::vector<CorpusPair> pairs = CorpusPairs();
+  const std::vector<CorpusPair> pairs = CorpusPairs(GLIMMET_CORPUS_DIR);
   ASSERT_FALSE(pairs.empty()) << "no PCK/TAB pairs under " << GLIMMET_CORPUS_DIR;
   const std::map<std::string, std::string> expected = ExpectedOutcomes();
   Outcomes outcomes;
@@ -300,7 +266,7 @@ TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
 TEST(CorpusOutcomes, EveryListedSetIsThere) {
   if (!fs::is_directory(GLIMMET_CORPUS_DIR)) GTEST_SKIP() << "no sprite corpus at " << GLIMMET_CORPUS_DIR;
   std::set<std::string> present;
-  for (const CorpusPair& pair : CorpusPairs())
+  for (const CorpusPair& pair : CorpusPairs(GLIMMET_CORPUS_DIR))
     for (const std::string option : {"", "-2"}) present.insert(OutcomeKey(option, pair));
   for (const auto& [key, outcome] : ExpectedOutcomes())
     EXPECT_TRUE(present.contains(key)) << "listed in " << GLIMMET_CORPUS_OUTCOMES << " but not in the corpus: " << key;

@@ -156,6 +156,17 @@ void AddIndexSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   }
 }
 
+void AddCodeWalkSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (const SpriteSet& set : sets) {
+    for (const std::uint8_t repeat : {0, 1}) {
+      Bytes walk = {repeat};
+      AddBlock(walk, set.Tab);
+      walk.insert(walk.end(), set.Pck.begin(), set.Pck.end());
+      seeds.Add("CodeWalk", walk);
+    }
+  }
+}
+
 void AddSpliceSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   for (const bool insert : {true, false}) {
     for (const std::uint64_t position : {0u, 100u, 5000u}) {
@@ -247,6 +258,7 @@ int main(int argc, char** argv) {
   AddPictureSeeds(seeds, sets);
   AddBmpShapes(seeds, demo);
   AddIndexSeeds(seeds, sets);
+  AddCodeWalkSeeds(seeds, sets);
   AddSpliceSeeds(seeds, demo);
   AddReplaceSeeds(seeds, sets);
   AddBrowserSeeds(seeds, sets);
