@@ -1,13 +1,13 @@
 #include "archive/ReplacePicture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <optional>
 
 #include "archive/Journal.h"
 #include "archive/PictureCode.h"
 #include "archive/Splice.h"
+#include "archive/WriteBackSteps.h"
 #include "base/Failures.h"
 #include "base/Text.h"
 #include "platform/Files.h"
@@ -38,24 +38,6 @@ void CheckRanges(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t
   }
 }
 
-// Everything the write-back changes must be writable before it changes
-// anything: the PCK file, and the TAB file or the folder that a new one goes
-// into. A TAB file that is there but could not be read is left alone: the
-// index was built without it.
-void CheckWritable(const SpriteFiles& files, const PictureIndex& index) {
-  FileHandle pck = OpenForUpdate(files.Pck);
-  CloseFile(pck);
-  if (!index.IndexMissing || NameTaken(files.Tab)) {
-    FileHandle tab = OpenForUpdate(files.Tab);
-    CloseFile(tab);
-    // Opened now, yet not readable as a TAB file when the index was built (a
-    // device, say): it is refused as that read.
-    if (index.IndexMissing) throw ShortRead(files.Tab);
-    return;
-  }
-  if (const int refusal = CreateRefusal(files.Tab); refusal != 0) throw FileError{refusal, "create", files.Tab};
-}
-
 // What the write-back does to the pair, worked out before anything changes.
 struct WriteBack {
   // Where the new code goes: the start of the old picture, or the end of the
@@ -70,14 +52,6 @@ struct WriteBack {
   // The index once the picture is written.
   PictureIndex After;
 };
-
-std::optional<std::uint64_t> TabSize(const SpriteFiles& files, const PictureIndex& index) {
-  if (index.IndexMissing) return std::nullopt;
-  FileHandle tab = OpenForReading(files.Tab);
-  const std::uint64_t size = FileSize(tab);
-  CloseFile(tab);
-  return size;
-}
 
 WriteBack PlanAppend(const PictureIndex& index, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize) {
   // The new picture starts where the PCK file ends.
@@ -107,35 +81,6 @@ std::uint64_t LargestPckSize(const WriteBack& plan, std::uint64_t pckSize, std::
   return std::max({pckSize, pckSize + std::max<std::int64_t>(plan.Shift, 0), plan.Start + codeSize});
 }
 
-JournalHeader JournalOf(const SpriteFiles& files, const WriteBack& plan, std::uint64_t pckSize) {
-  JournalHeader header{pckSize, plan.Start, std::nullopt};
-  if (plan.TabSize) {
-    if (*plan.TabSize >= NoTabLength) throw FileError{EFBIG, "write", JournalName(files)};
-    header.TabLength = static_cast<std::uint32_t>(*plan.TabSize);
-  }
-  return header;
-}
-
-// Any write past the file-size limit fails, also inside a file already
-// larger than it: each file is checked at the largest size it has on the way.
-void CheckSizeLimit(const SpriteFiles& files, const WriteBack& plan, std::uint64_t largestPck,
-                    const JournalHeader& journal) {
-  const std::uint64_t limit = FileSizeLimit();
-  const std::uint64_t largestTab = std::max(plan.TabSize.value_or(0), plan.Tab.Length());
-  if (largestPck > limit) throw FileError{EFBIG, "write", files.Pck};
-  if (largestTab > limit) throw FileError{EFBIG, "write", files.Tab};
-  if (JournalSize(journal) > limit) throw FileError{EFBIG, "write", JournalName(files)};
-}
-
-// Room on the disk for a file that grows, set aside without changing what a
-// read of it sees, so that a full disk stops the write-back before it starts.
-void ReserveGrowth(const std::string& name, std::uint64_t now, std::uint64_t largest) {
-  if (largest <= now) return;
-  FileHandle file = OpenForUpdate(name);
-  ReserveRoom(file, largest);
-  CloseFile(file);
-}
-
 void WriteCode(const std::string& pckName, const PictureCode& code, std::uint64_t position) {
   FileHandle pck = OpenForUpdate(pckName);
   WriteBytesAt(pck, position, code);
@@ -144,15 +89,13 @@ void WriteCode(const std::string& pckName, const PictureCode& code, std::uint64_
 }
 
 // The PCK file changes first and the TAB file last, so the TAB file is
-// rewritten only once the pictures stand where it says; the journal goes
-// once both are on the disk.
+// rewritten only once the pictures stand where it says.
 void ChangePair(const SpriteFiles& files, const PictureIndex& index, const WriteBack& plan, const PictureCode& code) {
   if (plan.Shift > 0) InsertBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
   if (plan.Shift < 0) RemoveBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
   WriteCode(files.Pck, code, plan.Start);
   SaveIndex(files, index, plan.Tab);
   if (index.IndexMissing) FlushFolderOf(files.Tab);
-  RemoveJournal(files);
 }
 
 }  // namespace
@@ -166,23 +109,13 @@ void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureInde
                                               : PlanReplacement(index, pckSize, number, code.size(), tabSize);
   CheckWritable(files, index);
   const std::uint64_t largestPck = LargestPckSize(plan, pckSize, code.size());
-  const JournalHeader journal = JournalOf(files, plan, pckSize);
-  CheckSizeLimit(files, plan, largestPck, journal);
+  const JournalHeader journal = JournalFor(files, pckSize, plan.Start, plan.TabSize);
+  CheckSizeLimit(files.Pck, largestPck);
+  CheckSizeLimit(files.Tab, std::max(plan.TabSize.value_or(0), plan.Tab.Length()));
+  CheckSizeLimit(JournalName(files), JournalSize(journal));
   ReserveGrowth(files.Pck, pckSize, largestPck);
   if (tabSize) ReserveGrowth(files.Tab, *tabSize, plan.Tab.Length());
 
-  WriteJournal(files, journal);
-  try {
-    ChangePair(files, index, plan, code);
-  } catch (...) {
-    // The failure that stopped the write-back is the one to report. Should
-    // the rollback fail too, the journal stays, and the next command puts
-    // the pair back.
-    try {
-      RestoreFromJournal(files);
-    } catch (...) {
-    }
-    throw;
-  }
+  UnderJournal(files, journal, [&] { ChangePair(files, index, plan, code); });
   index.Offsets = plan.After.Offsets;
 }

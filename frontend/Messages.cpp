@@ -55,3 +55,13 @@ std::string RestoredLine(std::string_view pckName, std::string_view journalName)
 std::string InternalFailureLine(std::string_view what) {
   return RuntimeErrorLine(FileError{InternalFailureCode, "run", std::string(what)});
 }
+
+// Each text goes out in one write, so a picture costs the console two calls.
+void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
+  std::string text;
+  text.reserve(verb.size() + name.size() + 5);
+  text.append(verb).append(name).append(" ... ");
+  Print(console, text);
+}
+
+void PrintDone(Console& console) { PrintLine(console, "Done."); }

@@ -10,24 +10,10 @@
 #include "browser/ShowPictures.h"
 #include "frontend/ExtractPicture.h"
 #include "frontend/FileNames.h"
+#include "frontend/Messages.h"
+#include "frontend/TabCommands.h"
 
-namespace {
-
-// A progress text stands without a line end while its work runs, so that an
-// error from that work continues the same line. Each text goes out in one
-// write, so a picture costs the console two calls.
-void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
-  std::string text;
-  text.reserve(verb.size() + name.size() + 5);
-  text.append(verb).append(name).append(" ... ");
-  Print(console, text);
-}
-
-void PrintDone(Console& console) { PrintLine(console, "Done."); }
-
-}  // namespace
-
-void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
+int RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
                 EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
   switch (settings.Command) {
@@ -58,5 +44,11 @@ void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIn
       PrintDone(console);
       break;
     }
+    case CommandChoice::CheckTab:
+      return CheckTabFile(files, index, console);
+    case CommandChoice::RebuildTab:
+      RebuildTabFile(files, settings.PckSize, index, console);
+      break;
   }
+  return 0;
 }

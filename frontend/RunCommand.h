@@ -6,6 +6,7 @@
 #include "frontend/RunSettings.h"
 #include "pc/EmulatedPc.h"
 
-// The index changes only when Replace replaces a picture.
-void RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
+// The index changes only when Replace replaces a picture. Returns the exit
+// status of a command that ends without an error.
+int RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
                 EmulatedPc& pc);

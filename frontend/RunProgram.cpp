@@ -33,17 +33,24 @@ void RestorePair(const SpriteFiles& files, Console& console) {
   if (RestoreFromJournal(files)) Print(console, RestoredLine(files.Pck, JournalName(files)));
 }
 
-void RunCommandLine(const std::vector<std::string>& arguments, Console& console, EmulatedPc& pc) {
-  const ParameterTable table = MakeParameterTable(arguments);
+int RunCommandLine(const std::vector<std::string>& arguments, Console& console, EmulatedPc& pc) {
   RunSettings settings;
-  const std::size_t next = ReadCommandAndBaseName(table, settings);
+  std::vector<std::string> line = arguments;
+  if (line.front() == "--check" || line.front() == "--rebuild-tab") {
+    settings.Command = line.front() == "--check" ? CommandChoice::CheckTab : CommandChoice::RebuildTab;
+    line.erase(line.begin());
+  }
+  const ParameterTable table = MakeParameterTable(line);
+  const std::size_t next = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab
+                               ? ReadBaseName(table, settings)
+                               : ReadCommandAndBaseName(table, settings);
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
   RestorePair(files, console);
   settings.PckSize = MeasurePck(files);
   PictureIndex index = LoadIndex(files, settings.PckSize);
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
     ReadNumberAndBitmap(table, next, settings);
-  RunCommand(settings, files, index, console, pc);
+  return RunCommand(settings, files, index, console, pc);
 }
 
 // Everything but Ctrl-C: that may also come while a numbered error is printed.
@@ -54,9 +61,9 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
       ShowUsage(console);
       return 0;
     }
-    RunCommandLine(parameters, console, pc);
+    const int status = RunCommandLine(parameters, console, pc);
     FlushKeyboard(pc);
-    return 0;
+    return status;
   } catch (const NumberedError& error) {
     ShowUsage(console);
     PrintErrorLine(console, error);

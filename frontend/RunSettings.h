@@ -4,7 +4,15 @@
 #include <cstdint>
 #include <string>
 
-enum class CommandChoice : std::uint8_t { View = 1, ExtractAll = 2, ExtractOne = 3, Replace = 4 };
+enum class CommandChoice : std::uint8_t {
+  View = 1,
+  ExtractAll = 2,
+  ExtractOne = 3,
+  Replace = 4,
+  // --check and --rebuild-tab
+  CheckTab = 5,
+  RebuildTab = 6,
+};
 
 struct RunSettings {
   // 0 selects the XCOM1 palette, 1 the XCOM2 palette.

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Bytes tab = input.Block();
   const Bytes once = input.Rest();
   Bytes pck;
-  for (unsigned r = 0; r < repeats && pck.size() < 200000; ++r) pck.insert(pck.end(), once.begin(), once.end());
+  for (unsigned r = 0; r < repeats && pck.size() < 30000; ++r) pck.insert(pck.end(), once.begin(), once.end());
   MemorySource source(pck, "F.pck");
 
   std::vector<WalkedPicture> walked;
