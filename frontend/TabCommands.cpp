@@ -24,28 +24,21 @@ void CheckTabReadable(const SpriteFiles& files, const PictureIndex& index) {
   throw ShortRead(files.Tab);
 }
 
-// The check's verdict, the PCK file read once for it.
-IndexCheck CheckPair(const SpriteFiles& files, const PictureIndex& index) {
+// What read(source, index) makes of the PCK file's bytes, read once for it.
+template <typename Read>
+auto ReadPck(const SpriteFiles& files, const PictureIndex& index, Read&& read) {
   FileHandle pck = OpenForReading(files.Pck);
   FileSource source(pck);
-  IndexCheck check = CheckIndex(source, index);
+  auto result = read(source, index);
   CloseFile(pck);
-  return check;
-}
-
-PictureIndex RebuildFromPck(const SpriteFiles& files, const PictureIndex& index) {
-  FileHandle pck = OpenForReading(files.Pck);
-  FileSource source(pck);
-  PictureIndex rebuilt = RebuiltIndex(source, index);
-  CloseFile(pck);
-  return rebuilt;
+  return result;
 }
 
 }  // namespace
 
 int CheckTabFile(const SpriteFiles& files, const PictureIndex& index, Console& console) {
   CheckTabReadable(files, index);
-  const IndexCheck check = CheckPair(files, index);
+  const IndexCheck check = ReadPck(files, index, CheckIndex);
   if (index.IndexMissing) {
     PrintLine(console, NoTabLine(files, check.WalkedPictures));
     return TabMismatchStatus;
@@ -61,11 +54,11 @@ int CheckTabFile(const SpriteFiles& files, const PictureIndex& index, Console& c
 
 void RebuildTabFile(const SpriteFiles& files, std::uint64_t pckSize, const PictureIndex& index, Console& console) {
   CheckTabReadable(files, index);
-  if (!index.IndexMissing && CheckPair(files, index).Describes()) {
+  if (!index.IndexMissing && ReadPck(files, index, CheckIndex).Describes()) {
     PrintLine(console, DescribesLine(files, index.Count) + " Nothing changed.");
     return;
   }
-  const PictureIndex rebuilt = RebuildFromPck(files, index);
+  const PictureIndex rebuilt = ReadPck(files, index, RebuiltIndex);
   const TabRewrite plan = PlanTabRewrite(files, pckSize, index, rebuilt);
   if (!index.IndexMissing) {
     PrintProgress(console, "Writing ", OldTabName(files));
