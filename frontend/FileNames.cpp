@@ -13,9 +13,12 @@ std::size_t FileNameStart(std::string_view name) {
 
 }  // namespace
 
+// Only the last "." starts the extension, so that "XCOM_0.edit.PCK" stays a
+// set of its own instead of naming XCOM_0.PCK.
 std::string WithoutExtension(std::string_view name) {
-  const std::size_t dot = name.find('.', FileNameStart(name));
-  return std::string(name.substr(0, dot));
+  const std::size_t start = FileNameStart(name);
+  const std::size_t dot = name.rfind('.');
+  return std::string(dot == std::string_view::npos || dot < start ? name : name.substr(0, dot));
 }
 
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number) {

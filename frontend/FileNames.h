@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The name cut before the first "." of its file-name part.
+// The name cut before the last "." of its file-name part.
 std::string WithoutExtension(std::string_view name);
 
 // The BMP file of picture number for ExtractAll: beside the PCK file, the

@@ -8,6 +8,7 @@
 #include "base/Failures.h"
 #include "browser/Keyboard.h"
 #include "frontend/CommandLine.h"
+#include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
 #include "frontend/RunCommand.h"
 #include "platform/Files.h"
@@ -33,17 +34,14 @@ void RestorePair(const SpriteFiles& files, Console& console) {
   if (RestoreFromJournal(files)) Print(console, RestoredLine(files.Pck, JournalName(files)));
 }
 
-int RunCommandLine(const std::vector<std::string>& arguments, Console& console, EmulatedPc& pc) {
-  RunSettings settings;
-  std::vector<std::string> line = arguments;
-  if (line.front() == "--check" || line.front() == "--rebuild-tab") {
-    settings.Command = line.front() == "--check" ? CommandChoice::CheckTab : CommandChoice::RebuildTab;
-    line.erase(line.begin());
-  }
-  const ParameterTable table = MakeParameterTable(line);
-  const std::size_t next = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab
-                               ? ReadBaseName(table, settings)
-                               : ReadCommandAndBaseName(table, settings);
+// A long option that makes the command (--check, --rebuild-tab) takes the
+// rest of the line as the PCK-File; otherwise the line is read as it always
+// was. Returns the exit status of a command that ends without an error.
+int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& settings, Console& console,
+                   EmulatedPc& pc) {
+  const ParameterTable table = MakeParameterTable(arguments);
+  const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
+  const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
   RestorePair(files, console);
   settings.PckSize = MeasurePck(files);
@@ -57,11 +55,20 @@ int RunCommandLine(const std::vector<std::string>& arguments, Console& console, 
 int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, EmulatedPc& pc) {
   try {
     Print(console, Banner);
-    if (parameters.empty()) {
+    RunSettings settings;
+    const std::size_t longOptions = ReadLongOptions(parameters, settings);
+    if (settings.ShowHelp) {
+      ShowUsage(console);
+      ShowLongOptions(console);
+      return 0;
+    }
+    if (settings.ShowVersion) return 0;
+    const std::vector<std::string> words(parameters.begin() + static_cast<std::ptrdiff_t>(longOptions), parameters.end());
+    if (words.empty()) {
       ShowUsage(console);
       return 0;
     }
-    const int status = RunCommandLine(parameters, console, pc);
+    const int status = RunCommandLine(words, settings, console, pc);
     FlushKeyboard(pc);
     return status;
   } catch (const NumberedError& error) {

@@ -15,6 +15,10 @@ enum class CommandChoice : std::uint8_t {
 };
 
 struct RunSettings {
+  // Set by the long options --help and --version: the run prints its help
+  // text or its banner alone, and reads no file.
+  bool ShowHelp = false;
+  bool ShowVersion = false;
   // 0 selects the XCOM1 palette, 1 the XCOM2 palette.
   std::uint8_t PaletteChoice = 0;
   CommandChoice Command = CommandChoice::View;

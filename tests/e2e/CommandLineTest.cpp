@@ -62,6 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownOption", {"-3", "SPRITES"}, ErrorExit(2, "Unknown Option -3"), 2},
         ErrorCase{"DashAlone", {"-", "SPRITES"}, ErrorExit(2, "Unknown Option -"), 2},
         ErrorCase{"OptionWithMore", {"-12", "x", "SPRITES"}, ErrorExit(2, "Unknown Option -12"), 2},
+        ErrorCase{"UnknownLongOption", {"--bogus", "x", "SPRITES"}, ErrorExit(2, "Unknown Option --bogus"), 2},
+        ErrorCase{"DashDashAlone", {"--", "SPRITES"}, ErrorExit(2, "Unknown Option --"), 2},
+        ErrorCase{"UnknownLongOptionAfterHelp", {"--help", "--HELP"}, ErrorExit(2, "Unknown Option --HELP"), 2},
+        ErrorCase{"LongOptionAfterTheOptionIsThePckFile", {"-2", "--help"},
+                  ErrorExit(1, "File --help.pck not found."), 1},
+        ErrorCase{"LongOptionAfterTheCommandIsThePckFile", {"x", "--version"},
+                  ErrorExit(1, "File --version.pck not found."), 1},
         ErrorCase{"UnknownCommand", {"q", "SPRITES"}, ErrorExit(3, "Unknown Command q"), 3},
         ErrorCase{"OneLetterPckFileIsTakenForACommand", {"a"}, ErrorExit(3, "Unknown Command a"), 3},
         ErrorCase{"UnknownCommandAfterOption", {"-2", "?", "SPRITES"}, ErrorExit(3, "Unknown Command ?"), 3},
@@ -71,6 +78,40 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NumberAboveCount", {"e", "SPRITES", "14"}, Writing + ErrorExit(5, "Number 14 not found "), 5},
         ErrorCase{"NumberZero", {"e", "SPRITES", "0"}, Writing + ErrorExit(5, "Number 0 not found "), 5},
         ErrorCase{"DamagedPicture", {"e", "SPRITES", "13"}, Writing + ErrorExit(10, "Picture 13 is damaged"), 10}),
+    CaseName());
+
+struct LongOptionCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  std::string Expected;  // after the banner
+};
+void PrintTo(const LongOptionCase& c, std::ostream* os) { *os << c.Name; }
+
+class LongOptions : public testing::TestWithParam<LongOptionCase> {};
+
+// --help and --version end the run at once: the words after them are not
+// read, and no file is.
+TEST_P(LongOptions, PrintTheirTextAndReadNoFile) {
+  TempFolder folder;
+  const SpriteSet set = WriteSpriteSet(folder / "SPRITES", {SolidPicture(1, 1), SolidPicture(1, 2)});
+  const GlimmetRun run = RunGlimmet(folder.Path(), GetParam().Arguments);
+  EXPECT_EQ(run.Stdout, BannerText + GetParam().Expected);
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(ListFiles(folder.Path()), SetOnly);
+  EXPECT_EQ(ReadFileBytes(folder / "SPRITES.pck"), set.Pck);
+  EXPECT_EQ(ReadFileBytes(folder / "SPRITES.tab"), set.Tab);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LongOptions,
+    testing::Values(LongOptionCase{"Help", {"--help"}, UsageText + LongOptionsText},
+                    LongOptionCase{"Version", {"--version"}, ""},
+                    LongOptionCase{"HelpBeforeACommand", {"--help", "x", "SPRITES"}, UsageText + LongOptionsText},
+                    LongOptionCase{"VersionBeforeACommand", {"--version", "e", "SPRITES", "2", "PIC"}, ""},
+                    LongOptionCase{"HelpOverVersionInAnyOrder", {"--version", "--help", "r", "SPRITES"},
+                                   UsageText + LongOptionsText},
+                    LongOptionCase{"RepeatedVersion", {"--version", "--version", "x", "SPRITES"}, ""}),
     CaseName());
 
 struct NumberCase {

@@ -217,7 +217,7 @@ std::string CheckExtractAll(const CorpusPair& pair, const std::string& option, O
     ADD_FAILURE() << where << ": did not start\n" << run.Stdout;
     return "";
   }
-  const std::string baseName = pckName.substr(0, pckName.find('.'));
+  const std::string baseName = pckName.substr(0, pckName.rfind('.'));
   const std::uint32_t count = PictureCount(ReadFileBytes(pair.Tab), fs::file_size(pair.Pck));
   const GamePalette& palette = option == "-2" ? Xcom2Palette : Xcom1Palette;
 

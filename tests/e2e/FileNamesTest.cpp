@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"DotInAFolderName", "my.sets/SPRITES.pck", ".", {"E", "my.sets/SPRITES.PCK", "3"},
                    Lines({"my.sets/SPRITES.bmp"}), {{"my.sets/SPRITES.bmp", 3}}},
         NamingCase{"BmpFileInAFolderWithADot", "my.sets/SPRITES.pck", ".", {"e", "my.sets/SPRITES", "2", "my.sets/PIC.X.BMP"},
-                   Lines({"my.sets/PIC.bmp"}), {{"my.sets/PIC.bmp", 2}}},
+                   Lines({"my.sets/PIC.X.bmp"}), {{"my.sets/PIC.X.bmp", 2}}},
         NamingCase{"BmpFileExtensionReplaced", "SPRITES.pck", ".", {"e", "SPRITES", "3", "PIC.XYZ"}, Lines({"PIC.bmp"}),
                    {{"PIC.bmp", 3}}},
         NamingCase{"BmpFileAsFifthWord", "SPRITES.pck", ".", {"-1", "e", "SPRITES", "2", "PIC"}, Lines({"PIC.bmp"}),
@@ -119,9 +120,97 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines({"PIC.bmp"}), {{"PIC.bmp", 2}}}),
     CaseName());
 
+// Names with several dots: only the last "." of the file-name part starts
+// the extension. Every case runs in the same folder of sets and BMP files
+// whose names differ only after a dot, so a name cut in the wrong place
+// reads, writes or changes one of the others.
+struct DottedCase {
+  const char* Name;
+  std::string RunIn;  // the folder the program runs in
+  std::vector<std::string> Arguments;
+  std::string Expected;  // after the banner
+  std::vector<Written> Files;  // the BMP files written, each with its picture
+  std::string Changed;  // the PCK file that r changes, "" for none
+  int Picture = 0;      // the picture r replaces
+  std::uint8_t Colour = 0;  // the colour of the BMP file r reads
+};
+void PrintTo(const DottedCase& c, std::ostream* os) { *os << c.Name; }
+
+const std::vector<std::string> DottedSets = {"XCOM_0.PCK", "XCOM_0.edit.PCK", "my.mods/XCOM_0.PCK",
+                                             "my.mods/XCOM_0.edit.PCK", "set.v1.2.PCK", ".hidden.pck"};
+// soldier.bmp holds one row of colour 7, soldier.v2.bmp one of colour 9.
+const std::vector<std::pair<std::string, std::uint8_t>> DottedBmpFiles = {
+    {"soldier.bmp", 7}, {"soldier.v2.bmp", 9}, {"my.mods/soldier.bmp", 7}, {"my.mods/soldier.v2.bmp", 9}};
+
+class DottedNames : public testing::TestWithParam<DottedCase> {};
+
+TEST_P(DottedNames, NameTheFileTheyEndWith) {
+  const DottedCase& c = GetParam();
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "my.mods");
+  std::filesystem::create_directories(folder / "work");
+  const SpriteSet set = MakeSpriteSet(ThreePictures);
+  std::map<std::string, Bytes> expected;
+  for (const std::string& pck : DottedSets) {
+    expected[pck] = set.Pck;
+    expected[TabFileOf(pck)] = set.Tab;
+  }
+  for (const auto& [name, colour] : DottedBmpFiles) expected[name] = SolidPictureBmp(Xcom1Palette, 1, colour);
+  for (const auto& [name, bytes] : expected) WriteFileBytes(folder / name, bytes);
+
+  if (!c.Changed.empty()) {
+    std::vector<Bytes> pictures = ThreePictures;
+    pictures[c.Picture - 1] = SolidPicture(1, c.Colour);
+    expected[c.Changed] = MakeSpriteSet(pictures).Pck;
+  }
+  for (const Written& file : c.Files)
+    expected[file.Path] = SolidPictureBmp(Xcom1Palette, 1, static_cast<std::uint8_t>(file.Picture));
+
+  const GlimmetRun run = RunGlimmet(folder / c.RunIn, c.Arguments);
+  EXPECT_EQ(run.Stdout, BannerText + c.Expected);
+  EXPECT_EQ(run.Status, 0);
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : expected) {
+    names.push_back(name);
+    if (PathExists(folder / name)) {
+      EXPECT_EQ(ReadFileBytes(folder / name), bytes) << name;
+    }
+  }
+  EXPECT_EQ(ListFiles(folder.Path()), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DottedNames,
+    testing::Values(
+        DottedCase{"ReplaceChangesTheSetWithTwoDots", ".", {"r", "XCOM_0.edit.PCK", "2", "soldier.bmp"},
+                   "Reading soldier.bmp ... Done.\r\n", {}, "XCOM_0.edit.PCK", 2, 7},
+        DottedCase{"ReplaceReadsTheBmpFileWithTwoDots", ".", {"r", "XCOM_0", "2", "soldier.v2.bmp"},
+                   "Reading soldier.v2.bmp ... Done.\r\n", {}, "XCOM_0.PCK", 2, 9},
+        DottedCase{"ReplaceThroughTheParentFolder", "work", {"R", "../my.mods/XCOM_0.edit.PCK", "3", "../my.mods/soldier.v2.BMP"},
+                   "Reading ../my.mods/soldier.v2.bmp ... Done.\r\n", {}, "my.mods/XCOM_0.edit.PCK", 3, 9},
+        // Whatever follows the last "." is taken for the extension, here ".edit".
+        DottedCase{"ANameWithoutItsExtensionLosesItsLastPart", ".", {"r", "./my.mods/XCOM_0.edit", "1", "./my.mods/soldier.v2.bmp"},
+                   "Reading ./my.mods/soldier.v2.bmp ... Done.\r\n", {}, "my.mods/XCOM_0.PCK", 1, 9},
+        DottedCase{"ExtractWritesTheBmpFileWithTwoDots", ".", {"e", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"},
+                   Lines({"soldier.v2.bmp"}), {{"soldier.v2.bmp", 2}}, ""},
+        DottedCase{"ExtractToABmpFileGivenWithoutItsExtension", ".", {"e", "XCOM_0", "3", "soldier.v2"},
+                   Lines({"soldier.bmp"}), {{"soldier.bmp", 3}}, ""},
+        DottedCase{"ExtractNamesTheBmpFileAfterTheDottedSet", "work", {"e", "../my.mods/XCOM_0.edit.PCK", "2"},
+                   Lines({"../my.mods/XCOM_0.edit.bmp"}), {{"my.mods/XCOM_0.edit.bmp", 2}}, ""},
+        DottedCase{"TrailingDots", ".", {"e", "XCOM_0.edit.", "1", "soldier.v2."}, Lines({"soldier.v2.bmp"}),
+                   {{"soldier.v2.bmp", 1}}, ""},
+        DottedCase{"ExtractAllTakesFiveCharactersOfTheCutName", ".", {"x", "set.v1.2.PCK"},
+                   Lines({"set.v001.bmp", "set.v002.bmp", "set.v003.bmp"}),
+                   {{"set.v001.bmp", 1}, {"set.v002.bmp", 2}, {"set.v003.bmp", 3}}, ""},
+        DottedCase{"LeadingDot", ".", {"x", "./.hidden.pck"}, Lines({"./.hidd001.bmp", "./.hidd002.bmp", "./.hidd003.bmp"}),
+                   {{".hidd001.bmp", 1}, {".hidd002.bmp", 2}, {".hidd003.bmp", 3}}, ""},
+        DottedCase{"LeadingDotBmpFile", "my.mods", {"e", "../.hidden.pck", "3", ".soldier.v2.bmp"},
+                   Lines({".soldier.v2.bmp"}), {{"my.mods/.soldier.v2.bmp", 3}}, ""}),
+    CaseName());
+
 // On Windows a "\\" separates folders as "/" does, so the BMP files go beside
 // the PCK file; on POSIX systems it is an ordinary character, and the same
-// words name files that are not there (the second cut before its first ".").
+// words name files that are not there.
 TEST(FileNames, BackslashSeparatesFoldersOnWindowsOnly) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "UNITS");
@@ -140,7 +229,7 @@ TEST(FileNames, BackslashSeparatesFoldersOnWindowsOnly) {
   } else {
     EXPECT_EQ(all.Stdout, BannerText + ErrorExit(1, "File UNITS\\XCOM_0.pck not found."));
     EXPECT_EQ(all.Status, 1);
-    EXPECT_EQ(one.Stdout, BannerText + ErrorExit(1, "File .pck not found."));
+    EXPECT_EQ(one.Stdout, BannerText + ErrorExit(1, "File .\\UNITS\\XCOM_0.pck not found."));
     EXPECT_EQ(one.Status, 1);
   }
   std::sort(files.begin(), files.end());

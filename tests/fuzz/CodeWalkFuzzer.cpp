@@ -87,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(CheckIndex(source, rebuilt).Describes(), "the rebuilt TAB file describes the PCK file");
   const PictureIndex reread = ParseIndex(IndexBytes(rebuilt), pck.size());
   Check(reread.Offsets == rebuilt.Offsets, "the rebuilt TAB file reads back as written");
-  // Only empty pictures (two equal offsets) are lost from a TAB file that
-  // describes the PCK file.
+  // Only empty pictures (two equal offsets, or a last one at the end of the
+  // file) are lost from a TAB file that describes the PCK file.
   bool rising = true;
-  for (std::uint32_t k = 2; k <= index.Count; ++k) rising = rising && index.Offsets[k - 1] < index.Offsets[k];
+  for (std::uint32_t k = 2; k <= index.Count + 1; ++k) rising = rising && index.Offsets[k - 1] < index.Offsets[k];
   if (check.Describes() && rising)
     Check(rebuilt.Offsets == index.Offsets && rebuilt.WideEntries == index.WideEntries,
           "a TAB file that describes the PCK file is rebuilt as it is");

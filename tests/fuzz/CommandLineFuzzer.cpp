@@ -1,6 +1,7 @@
-// The command line: any words read into the run settings as a plain reading
-// of the rules gives them, with the numbered errors 2, 3 and 4 where those
-// rules call for them; and the names ExtractAll builds from any base name.
+// The command line: any words, long options first, read into the run
+// settings as a plain reading of the rules gives them, with the numbered
+// errors 2, 3 and 4 where those rules call for them; and the names
+// ExtractAll builds from any base name.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "base/Text.h"
 #include "frontend/CommandLine.h"
 #include "frontend/FileNames.h"
+#include "frontend/LongOptions.h"
 #include "frontend/NumberParameter.h"
 #include "fuzz/Check.h"
 
@@ -56,10 +58,11 @@ std::size_t PlainCharacter(std::string_view text) {
   return length;
 }
 
+// The name up to the last "." after its last "/".
 std::string PlainWithoutExtension(const std::string& name) {
   const std::size_t slash = name.rfind('/');
-  const std::size_t dot = name.find('.', slash == std::string::npos ? 0 : slash + 1);
-  return name.substr(0, dot);
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
 }
 
 void CheckExtractAllName(const std::string& baseName, std::uint32_t number) {
@@ -79,12 +82,23 @@ struct Expected {
   RunSettings Settings;
 };
 
-// The rules of the command line, read plainly. Words after the fifth count
-// but read as empty.
-Expected PlainReading(const std::vector<std::string>& words) {
-  auto word = [&words](std::size_t p) { return p >= 1 && p <= words.size() && p <= 5 ? words[p - 1] : std::string(); };
+// The rules of the command line, read plainly: the long options first, then
+// the short command line, whose words after the fifth count but read as
+// empty. --help and --version end the reading.
+Expected PlainReading(std::vector<std::string> words) {
   Expected expected;
   RunSettings& s = expected.Settings;
+  while (!words.empty() && words.front().starts_with("--")) {
+    if (words.front() == "--help")
+      s.ShowHelp = true;
+    else if (words.front() == "--version")
+      s.ShowVersion = true;
+    else
+      return {ErrorNumber::UnknownOption, words.front(), {}};
+    words.erase(words.begin());
+  }
+  if (s.ShowHelp || s.ShowVersion) return expected;
+  auto word = [&words](std::size_t p) { return p >= 1 && p <= words.size() && p <= 5 ? words[p - 1] : std::string(); };
   std::size_t p = 1;
   if (!word(1).empty() && word(1)[0] == '-') {
     if (word(1) != "-1" && word(1) != "-2") return {ErrorNumber::UnknownOption, word(1), {}};
@@ -125,18 +139,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Expected expected = PlainReading(words);
-  const ParameterTable table = MakeParameterTable(words);
   RunSettings settings;
   try {
-    const std::size_t next = ReadCommandAndBaseName(table, settings);
-    if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
-      ReadNumberAndBitmap(table, next, settings);
+    const std::size_t longOptions = ReadLongOptions(words, settings);
+    if (!settings.ShowHelp && !settings.ShowVersion) {
+      const ParameterTable table = MakeParameterTable({words.begin() + static_cast<std::ptrdiff_t>(longOptions), words.end()});
+      const std::size_t next = ReadCommandAndBaseName(table, settings);
+      if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
+        ReadNumberAndBitmap(table, next, settings);
+    }
   } catch (const NumberedError& error) {
     Check(expected.Error == error.Number && expected.ErrorText == error.Text, "the numbered error the rules call for");
     return 0;
   }
   Check(!expected.Error, "an error where the rules call for one");
   const RunSettings& s = expected.Settings;
+  Check(settings.ShowHelp == s.ShowHelp && settings.ShowVersion == s.ShowVersion, "the long options as the rules read them");
   Check(settings.PaletteChoice == s.PaletteChoice && settings.Command == s.Command && settings.BaseName == s.BaseName,
         "option, command and base name as the rules read them");
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)

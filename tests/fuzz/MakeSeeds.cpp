@@ -217,7 +217,8 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
   const std::vector<std::vector<std::string>> lines = {
       {"x", "SPRITES"}, {"-2", "e", "SPRITES.PCK", "$1F", "PIC.BMP"}, {"r", "UNITS/XCOM_0", "-1"},
       {"e", "S", "3", "P.X", "EXTRA"}, {"-3"}, {"q", "S"}, {"E", "S", "+2147483647"}, {"x", "abcd\xC3\xA9.PCK"},
-      {"v", "../my.sets/S"}, {"e", "S", "65536"}};
+      {"v", "../my.sets/S"}, {"e", "S", "65536"}, {"--help"}, {"--version", "--help", "x", "S"}, {"--", "S"},
+      {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"}};
   for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
 }
 

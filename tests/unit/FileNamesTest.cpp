@@ -5,12 +5,18 @@
 
 namespace {
 
+// The extension starts at the last "." of the file-name part; a name with at
+// most one "." there is cut where a cut at the first "." would cut it.
 TEST(WithoutExtension, CutsTheFileNamePartOnly) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"SPRITES.PCK", "SPRITES"},    {"SPRITES", "SPRITES"},       {"A.B.C", "A"},
+      {"SPRITES.PCK", "SPRITES"},    {"SPRITES", "SPRITES"},       {"A.B.C", "A.B"},
       {"../UNITS/XCOM_0.PCK", "../UNITS/XCOM_0"},                   {"my.sets/S", "my.sets/S"},
       {"./.hidden", "./"},           {".PCK", ""},                 {"", ""},
-      {"/abs.d/x.y", "/abs.d/x"},
+      {"/abs.d/x.y", "/abs.d/x"},    {"XCOM_0.edit.PCK", "XCOM_0.edit"},
+      {"soldier.v2.bmp", "soldier.v2"},                             {"soldier.v2", "soldier"},
+      {"a.b.c.d", "a.b.c"},          {"SPRITES.", "SPRITES"},      {"SPRITES.PCK.", "SPRITES.PCK"},
+      {".hidden.pck", ".hidden"},    {"../.x.y/.hidden.pck", "../.x.y/.hidden"},
+      {"..", "."},                   {"my.sets/", "my.sets/"},     {"../a.b.c/S.T.U", "../a.b.c/S.T"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(WithoutExtension(name), expected) << name;
 }
@@ -44,9 +50,11 @@ TEST(FileNames, BackslashAndColonEndAFolderOnWindowsOnly) {
   const std::vector<Case> cut = {
       {"UNITS\\SPR.PCK", "UNITS\\SPR", "UNITS\\SPR"},
       {"my.sets\\S", "my", "my.sets\\S"},
-      {"..\\UNITS\\XCOM_0.PCK", "", "..\\UNITS\\XCOM_0"},
+      {"..\\UNITS\\XCOM_0.PCK", "..\\UNITS\\XCOM_0", "..\\UNITS\\XCOM_0"},
+      {"a.b\\S.T.U", "a.b\\S.T", "a.b\\S.T"},
       {"C:X.PCK", "C:X", "C:X"},
-      {"C:.\\X.PCK", "C:", "C:.\\X"},
+      {"C:.\\X.PCK", "C:.\\X", "C:.\\X"},
+      {"C:.X", "C:", "C:"},
   };
   for (const Case& c : cut) EXPECT_EQ(WithoutExtension(c.Name), windows ? c.OnWindows : c.OnPosix) << c.Name;
 
