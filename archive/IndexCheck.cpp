@@ -29,9 +29,13 @@ IndexCheck CheckIndex(ByteSource& pck, const PictureIndex& index) {
   const std::uint64_t pckSize = offsets.at(index.Count + 1);
   std::map<std::uint32_t, PictureFault> faults;
 
-  // The sound ranges that hold bytes, and those of them whose bytes draw.
+  // The sound ranges that hold bytes, and those of them whose bytes draw. A
+  // range that overlaps one before it (the offsets fell back in between, so
+  // the TAB file fails already) is not read for pixels: every byte is read
+  // for one range at most, however the offsets run.
   std::vector<Range> ranges;
   std::vector<Range> drawing;
+  std::uint64_t readUpTo = 0;
   for (std::uint32_t k = 1; k <= index.Count; ++k) {
     const Range range{offsets[k], offsets[k + 1], k};
     if (k > 1 && range.Start < offsets[k - 1])
@@ -42,7 +46,8 @@ IndexCheck CheckIndex(ByteSource& pck, const PictureIndex& index) {
       Hold(faults, range, PictureFaultKind::EndsBeforeStart);
     else if (range.Start < range.End) {
       ranges.push_back(range);
-      if (CodeDraws(pck, range.Start, range.End)) drawing.push_back(range);
+      if (range.Start >= readUpTo && CodeDraws(pck, range.Start, range.End)) drawing.push_back(range);
+      readUpTo = std::max(readUpTo, range.End);
     }
   }
   std::sort(ranges.begin(), ranges.end());

@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"StartsWithABlank", {255, 0, 254, 5, 255}, {0}, {{1, Kind::StartsWithBlank, 0}}, 2},
         CheckCase{"RangesRunBackwards", Join({A, B, C}), {0, 8, 4},
                   {{1, Kind::RunsOverPicture, 4}, {2, Kind::EndsBeforeStart, 0}, {3, Kind::StartsBeforePrevious, 8}}, 3},
+        // Picture 4 is sound but lies inside picture 1: it is held for the
+        // picture it runs on over, its bytes not read again.
+        CheckCase{"SoundRangeInsideAnEarlierOne", Join({A, B, C}), {0, 8, 2, 3},
+                  {{1, Kind::RunsOverPicture, 4},
+                   {2, Kind::EndsBeforeStart, 0},
+                   {3, Kind::StartsBeforePrevious, 8},
+                   {4, Kind::RunsOverPicture, 4}},
+                  3},
         CheckCase{"OffsetPastTheEnd", A, {0, 10}, {{1, Kind::EndsPastFile, 4}, {2, Kind::EndsBeforeStart, 0}}, 1}),
     CaseName{});
 
