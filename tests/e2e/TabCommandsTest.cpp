@@ -8,6 +8,7 @@
 #include "support/CaseName.h"
 #include "support/FaultRuns.h"
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
 
 namespace {
@@ -67,12 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"NoTabFile", {}, "There is no SET.tab: a walk of the codes of SET.pck finds 3 pictures.\r\n", 10}),
     CaseName());
 
+// Linux opens a folder for reading and fails its read; Windows fails the open.
 TEST(Check, FolderInPlaceOfTheTabFileIsAFailedRead) {
   TempFolder folder;
   WriteSpriteSet(folder / "SET", Pictures, {.TabEntryBytes = 0});
   std::filesystem::create_directory(folder / "SET.tab");
   const GlimmetRun run = RunGlimmet(folder.Path(), {"--check", "SET"});
-  EXPECT_EQ(run.Stdout, BannerText + "Runtime error 021 at read SET.tab.\r\n");
+  const std::string operation = ProgramRunsUnderWine() ? "open" : "read";
+  EXPECT_EQ(run.Stdout, BannerText + "Runtime error 021 at " + operation + " SET.tab.\r\n");
   EXPECT_EQ(run.Status, 21);
 }
 
