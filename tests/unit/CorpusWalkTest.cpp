@@ -25,8 +25,8 @@ TEST(CorpusWalk, AgreesWithEveryTabFileThatDescribesItsPckFile) {
   int describing = 0, exact = 0;
   std::string mismatched;
   for (const CorpusPair& pair : CorpusPairs(GLIMMET_CORPUS_DIR)) {
-    const Bytes pck = ReadFileBytes(pair.Pck);
-    const Bytes tab = ReadFileBytes(pair.Tab);
+    const Bytes pck = ReadFileBytes(pair.Pck.string());
+    const Bytes tab = ReadFileBytes(pair.Tab.string());
     const PictureIndex index = ParseIndex(tab, pck.size());
     MemorySource source(pck, pair.Pck.string());
     const IndexCheck check = CheckIndex(source, index);
