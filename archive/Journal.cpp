@@ -4,6 +4,7 @@
 #include <array>
 
 #include "archive/Splice.h"
+#include "base/Failures.h"
 #include "base/LittleEndian.h"
 #include "platform/Checksum.h"
 #include "platform/Files.h"
@@ -52,28 +53,37 @@ std::optional<JournalHeader> WholeJournal(FileHandle& journal) {
 // Writes the saved bytes back, the journal read from just after its header.
 // Every step writes what the journal holds, so a run cut off here and run
 // again ends with the same pair.
-void PutPairBack(const SpriteFiles& files, FileHandle& journal, const JournalHeader& header) {
-  FileHandle pck = OpenForUpdate(files.Pck);
+void PutPairBack(FileHandle& journal, const JournalHeader& header, const SpriteFiles& files, FileHandle& pck,
+                 FileHandle* heldTab) {
   ForEachBlock(journal, JournalHeaderSize, SavedLength(header),
                [&pck, &header](std::uint64_t done, std::span<const std::uint8_t> block) {
                  WriteBytesAt(pck, header.SavedFrom + done, block);
                });
   TruncateAt(pck, header.PckLength);
   FlushFile(pck);
-  CloseFile(pck);
 
   if (header.TabLength) {
-    FileHandle tab = FileExists(files.Tab) ? OpenForUpdate(files.Tab) : CreateFile(files.Tab);
+    std::optional<FileHandle> opened;
+    if (heldTab == nullptr) opened = FileExists(files.Tab) ? OpenForUpdate(files.Tab) : CreateFile(files.Tab);
+    FileHandle& tab = heldTab != nullptr ? *heldTab : *opened;
     ForEachBlock(journal, JournalHeaderSize + SavedLength(header), *header.TabLength,
                  [&tab](std::uint64_t done, std::span<const std::uint8_t> block) { WriteBytesAt(tab, done, block); });
     TruncateAt(tab, *header.TabLength);
     FlushFile(tab);
-    CloseFile(tab);
+    if (opened) CloseFile(*opened);
   } else if (FileExists(files.Tab)) {
     // The write-back created it.
     RemoveFile(files.Tab);
   }
   FlushFolderOf(files.Tab);
+}
+
+std::optional<std::uint64_t> TabSizeNow(const SpriteFiles& files) {
+  if (!FileExists(files.Tab)) return std::nullopt;
+  FileHandle tab = OpenForReading(files.Tab);
+  const std::uint64_t size = FileSize(tab);
+  CloseFile(tab);
+  return size;
 }
 
 }  // namespace
@@ -101,12 +111,50 @@ std::uint64_t JournalSize(const JournalHeader& header) {
   return JournalHeaderSize + SavedLength(header) + TabBytes(header) + JournalChecksumSize;
 }
 
-std::string JournalName(const SpriteFiles& files) { return files.Pck + "-journal"; }
+std::string JournalName(const std::string& pckName) { return LinkTarget(pckName) + "-journal"; }
 
-void WriteJournal(const SpriteFiles& files, const JournalHeader& header) {
-  const std::string name = JournalName(files);
+std::uint64_t LargestTabFor(std::uint64_t pckSize) {
+  // No TAB file lists more than 2^32 pictures that its offsets tell apart.
+  constexpr std::uint64_t mostPictures = std::uint64_t{1} << 32;
+  return 4 * (std::min(pckSize, mostPictures) + 1);
+}
+
+bool JournalFits(const JournalHeader& header, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize) {
+  const bool pckNear = header.PckLength <= pckSize ? pckSize - header.PckLength <= JournalReach
+                                                   : header.PckLength - pckSize <= JournalReach ||
+                                                         header.SavedFrom <= pckSize;
+  // A journal that saves no byte of the PCK file, made for it at the size it
+  // has now, gives back the TAB file alone (a --rebuild-tab's): the TAB file
+  // it puts back or deletes may be as long as any the PCK file can need.
+  const bool tabOnly = header.SavedFrom == header.PckLength && header.PckLength == pckSize;
+  const std::uint64_t tabReach = tabOnly ? LargestTabFor(pckSize) : 4;
+  const std::uint64_t tabNow = tabSize.value_or(0);
+  const bool tabNear =
+      header.TabLength ? *header.TabLength <= std::max(tabNow + 4, tabReach) : tabNow <= tabReach;
+  return header.SavedFrom <= header.PckLength && pckNear && tabNear;
+}
+
+JournalFinding ExamineJournal(const std::string& name, FileHandle& pck, const SpriteFiles& files) {
+  if (!OwnNameTaken(name)) return JournalFinding::None;
+  // A link, a pipe, a device or a folder is not opened at all: opening a
+  // device or a pipe may do something of its own.
+  if (!OwnNameIsRegularFile(name)) return JournalFinding::Foreign;
+  std::optional<FileHandle> journal;
   try {
-    FileHandle journal = CreateFile(name);
+    journal = OpenOwnName(name);
+  } catch (const FileError&) {
+    return JournalFinding::Foreign;
+  }
+  if (!IsRegularFile(*journal) || !OwnedAlike(*journal, pck)) return JournalFinding::Foreign;
+  const std::optional<JournalHeader> header = WholeJournal(*journal);
+  CloseFile(*journal);
+  if (!header) return JournalFinding::Broken;
+  return JournalFits(*header, FileSize(pck), TabSizeNow(files)) ? JournalFinding::Fits : JournalFinding::Foreign;
+}
+
+void WriteJournal(const std::string& name, const JournalHeader& header, FileHandle& pck, FileHandle* tab) {
+  FileHandle journal = CreateNewFile(name, pck);
+  try {
     const std::vector<std::uint8_t> head = JournalHeaderBytes(header);
     WriteBytes(journal, head);
     std::uint32_t crc = Crc32(0, head);
@@ -115,14 +163,8 @@ void WriteJournal(const SpriteFiles& files, const JournalHeader& header) {
       WriteBytes(journal, block);
       crc = Crc32(crc, block);
     };
-    FileHandle pck = OpenForReading(files.Pck);
     ForEachBlock(pck, header.SavedFrom, SavedLength(header), save);
-    CloseFile(pck);
-    if (header.TabLength) {
-      FileHandle tab = OpenForReading(files.Tab);
-      ForEachBlock(tab, 0, *header.TabLength, save);
-      CloseFile(tab);
-    }
+    if (header.TabLength && tab != nullptr) ForEachBlock(*tab, 0, *header.TabLength, save);
     std::array<std::uint8_t, JournalChecksumSize> checksum;
     PutDword(checksum, 0, crc);
     WriteBytes(journal, checksum);
@@ -133,24 +175,27 @@ void WriteJournal(const SpriteFiles& files, const JournalHeader& header) {
     // The pair has not changed yet; the failure of this write is the one to
     // report, whatever becomes of the partial journal.
     try {
-      if (NameTaken(name)) RemoveFile(name);
+      RemoveOwnName(name);
     } catch (...) {
     }
     throw;
   }
 }
 
-void RemoveJournal(const SpriteFiles& files) {
-  RemoveFile(JournalName(files));
-  FlushFolderOf(JournalName(files));
+void RemoveJournal(const std::string& name) {
+  RemoveOwnName(name);
+  try {
+    FlushFolderOf(name);
+  } catch (const FileError&) {
+    // The pair is whole with the journal's name on the disk or without it.
+  }
 }
 
-bool RestoreFromJournal(const SpriteFiles& files) {
-  if (!FileExists(JournalName(files)) || !FileExists(files.Pck)) return false;
-  FileHandle journal = OpenForReading(JournalName(files));
+bool RestoreFromJournal(const std::string& name, const SpriteFiles& files, FileHandle& pck, FileHandle* tab) {
+  FileHandle journal = OpenOwnName(name);
   const std::optional<JournalHeader> header = WholeJournal(journal);
-  if (header) PutPairBack(files, journal, *header);
+  if (header) PutPairBack(journal, *header, files, pck, tab);
   CloseFile(journal);
-  RemoveJournal(files);
+  RemoveJournal(name);
   return header.has_value();
 }

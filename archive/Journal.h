@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "archive/SpriteFiles.h"
+#include "platform/Files.h"
 
 struct JournalHeader {
   std::uint64_t PckLength = 0;
@@ -48,16 +49,55 @@ std::optional<JournalHeader> ParseJournalHeader(std::span<const std::uint8_t> by
 // The size of the journal of header, checksum included.
 std::uint64_t JournalSize(const JournalHeader& header);
 
-std::string JournalName(const SpriteFiles& files);
+// The journal of a PCK file: beside the file its name leads to (links
+// followed), under that file's own name with "-journal" added, spelled
+// exactly so: another spelling is another set's journal.
+std::string JournalName(const std::string& pckName);
 
-// Saves what the header names of the pair as it stands into the journal and
-// flushes it and its folder. A journal that cannot be written is deleted.
-void WriteJournal(const SpriteFiles& files, const JournalHeader& header);
+// The longest TAB file a PCK file of pckSize bytes can need: a 4-byte entry
+// for each of its bytes, and one more.
+std::uint64_t LargestTabFor(std::uint64_t pckSize);
+
+// A whole journal fits the set it lies beside only when putting it back
+// could be what a write-back of that set undoes: its PCK length within
+// JournalReach of the PCK file's size now, or above it by no more than the
+// bytes the journal itself carries back (a picture cut out of the file),
+// and its TAB part at most 4 bytes longer than the TAB file now (tabSize
+// none: there is none), or, where it says there was no TAB file, a TAB file
+// of at most 4 bytes (the one the write-back created). A journal that saves
+// no byte of the PCK file and was made for it at its size now only gives the
+// TAB file back (a --rebuild-tab's): its TAB part, or the TAB file now where
+// it says there was none, may be as long as LargestTabFor the PCK file. A
+// journal that fits nowhere near (a crafted one) would empty the set or grow
+// it without end.
+inline constexpr std::uint64_t JournalReach = 65536;
+bool JournalFits(const JournalHeader& header, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize);
+
+// What lies where a set's journal belongs.
+enum class JournalFinding : std::uint8_t {
+  None,     // nothing
+  Broken,   // a journal that is not whole: cut off before the pair changed
+  Foreign,  // anything that does not fit the set: not a regular file, another user's, numbers that do not fit
+  Fits,     // a whole journal that fits: to be put back
+};
+// Looks at what stands under journal, the PCK file open as pck, and the TAB
+// file of files as it is now; changes nothing.
+JournalFinding ExamineJournal(const std::string& journal, FileHandle& pck, const SpriteFiles& files);
+
+// Saves what the header names of the pair as it stands (the PCK file open as
+// pck, the TAB file as tab when there is one) into a new journal under its
+// name, with the PCK file's permission bits, and flushes it and its folder.
+// A journal that cannot be written whole is deleted; a name that stands
+// already is never written through nor deleted.
+void WriteJournal(const std::string& journal, const JournalHeader& header, FileHandle& pck, FileHandle* tab);
 
 // Deletes the journal of a write-back whose pair is changed and flushed.
-void RemoveJournal(const SpriteFiles& files);
+// From then on the change stands: a failure to bring the folder's entry to
+// the disk is not one of the write-back's.
+void RemoveJournal(const std::string& journal);
 
-// Puts the pair back as a whole journal beside the PCK file holds it, and
-// deletes the journal; true when it did. A journal that is not whole is
-// deleted. Nothing happens without a journal or without the PCK file.
-bool RestoreFromJournal(const SpriteFiles& files);
+// Puts the pair back as the whole journal holds it (the PCK file through
+// pck, open for writing; the TAB file through tab when it is held, else by
+// its name) and deletes the journal; true when it did. A journal that is not
+// whole is deleted, the pair left as it is.
+bool RestoreFromJournal(const std::string& journal, const SpriteFiles& files, FileHandle& pck, FileHandle* tab);

@@ -113,8 +113,12 @@ void SaveIndex(const SpriteFiles& files, const PictureIndex& index, const IndexU
   // An existing TAB file is rewritten where it stands, never emptied first, so
   // that a failure cannot leave it shorter than the pictures it lists.
   FileHandle tab = index.IndexMissing ? CreateFile(files.Tab) : OpenForUpdate(files.Tab);
+  SaveIndex(tab, update);
+  CloseFile(tab);
+}
+
+void SaveIndex(FileHandle& tab, const IndexUpdate& update) {
   WriteBytesAt(tab, update.Position, update.Bytes);
   TruncateAt(tab, update.Length());
   FlushFile(tab);
-  CloseFile(tab);
 }

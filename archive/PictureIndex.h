@@ -13,6 +13,7 @@
 
 #include "archive/SpriteFiles.h"
 #include "base/ByteSource.h"
+#include "platform/Files.h"
 
 struct PictureIndex {
   // Number of pictures; at least 1 once loaded.
@@ -75,3 +76,5 @@ PictureIndex LoadIndex(const SpriteFiles& files, std::uint64_t pckSize);
 // Writes update into the TAB file where it stands (into a new one when the
 // index was built without one), never emptying it first, and flushes it.
 void SaveIndex(const SpriteFiles& files, const PictureIndex& index, const IndexUpdate& update);
+// The same into the TAB file open as tab.
+void SaveIndex(FileHandle& tab, const IndexUpdate& update);

@@ -4,13 +4,13 @@
 
 #include "archive/PictureCode.h"
 #include "archive/PictureIndex.h"
-#include "archive/SpriteFiles.h"
+#include "platform/Files.h"
 
-// What is done with a picture's code while the PCK file is open.
+// What is done with a picture's code while it is read.
 using CodeUse = std::function<void(const StoredCode& code)>;
 
-// Opens the PCK file, hands use the code of picture n (1 <= n <= Count),
-// from its offset up to the next picture's, to be read as it is walked, and
-// closes the file again. A range that runs backwards or past the end of the
-// file is a short read, before use is called.
-void ReadPictureCode(const SpriteFiles& files, const PictureIndex& index, std::uint32_t n, const CodeUse& use);
+// Hands use the code of picture n (1 <= n <= Count) of the open PCK file,
+// from its offset up to the next picture's, to be read as it is walked. A
+// range that runs backwards or past the end of the file is a short read,
+// before use is called.
+void ReadPictureCode(FileHandle& pck, const PictureIndex& index, std::uint32_t n, const CodeUse& use);

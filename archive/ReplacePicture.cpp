@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 
-#include "archive/Journal.h"
 #include "archive/PictureCode.h"
 #include "archive/Splice.h"
 #include "archive/WriteBackSteps.h"
@@ -53,10 +52,20 @@ struct WriteBack {
   PictureIndex After;
 };
 
-WriteBack PlanAppend(const PictureIndex& index, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize) {
+WriteBack PlanAppend(const PictureIndex& index, std::uint64_t pckSize, std::uint64_t codeSize,
+                     std::optional<std::uint64_t> tabSize) {
   // The new picture starts where the PCK file ends.
   CheckEntryFits(index, pckSize);
-  return {pckSize, 0, tabSize, AppendedEntry(index, tabSize.value_or(0), static_cast<std::uint32_t>(pckSize)), index};
+  WriteBack plan{pckSize, 0, tabSize, AppendedEntry(index, tabSize.value_or(0), static_cast<std::uint32_t>(pckSize)),
+                 index};
+  // An empty PCK file's picture 1 is empty: the new picture takes its place.
+  PictureIndex& after = plan.After;
+  after.Count = pckSize == 0 ? 1 : index.Count + 1;
+  after.Offsets.resize(after.Count + 2);
+  after.Offsets[after.Count] = pckSize;
+  after.Offsets[after.Count + 1] = pckSize + codeSize;
+  after.IndexMissing = false;
+  return plan;
 }
 
 WriteBack PlanReplacement(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t number,
@@ -81,41 +90,32 @@ std::uint64_t LargestPckSize(const WriteBack& plan, std::uint64_t pckSize, std::
   return std::max({pckSize, pckSize + std::max<std::int64_t>(plan.Shift, 0), plan.Start + codeSize});
 }
 
-void WriteCode(const std::string& pckName, const PictureCode& code, std::uint64_t position) {
-  FileHandle pck = OpenForUpdate(pckName);
-  WriteBytesAt(pck, position, code);
-  FlushFile(pck);
-  CloseFile(pck);
-}
-
 // The PCK file changes first and the TAB file last, so the TAB file is
 // rewritten only once the pictures stand where it says.
-void ChangePair(const SpriteFiles& files, const PictureIndex& index, const WriteBack& plan, const PictureCode& code) {
-  if (plan.Shift > 0) InsertBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
-  if (plan.Shift < 0) RemoveBytes(files.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
-  WriteCode(files.Pck, code, plan.Start);
-  SaveIndex(files, index, plan.Tab);
-  if (index.IndexMissing) FlushFolderOf(files.Tab);
+void ChangePair(OpenedSet& set, const WriteBack& plan, const PictureCode& code) {
+  if (plan.Shift > 0) InsertBytes(set.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
+  if (plan.Shift < 0) RemoveBytes(set.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
+  WriteBytesAt(set.Pck, plan.Start, code);
+  FlushFile(set.Pck);
+  WriteTab(set, plan.Tab);
 }
 
 }  // namespace
 
-void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureIndex& index, std::uint16_t number,
-                    const Canvas& canvas) {
+PictureIndex ReplacePicture(OpenedSet& set, std::uint16_t number, const Canvas& canvas) {
+  const PictureIndex& index = set.Index;
   if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = EncodePicture(canvas);
-  const std::optional<std::uint64_t> tabSize = TabSize(files, index);
-  const WriteBack plan = number > index.Count ? PlanAppend(index, pckSize, tabSize)
-                                              : PlanReplacement(index, pckSize, number, code.size(), tabSize);
-  CheckWritable(files, index);
-  const std::uint64_t largestPck = LargestPckSize(plan, pckSize, code.size());
-  const JournalHeader journal = JournalFor(files, pckSize, plan.Start, plan.TabSize);
-  CheckSizeLimit(files.Pck, largestPck);
-  CheckSizeLimit(files.Tab, std::max(plan.TabSize.value_or(0), plan.Tab.Length()));
-  CheckSizeLimit(JournalName(files), JournalSize(journal));
-  ReserveGrowth(files.Pck, pckSize, largestPck);
-  if (tabSize) ReserveGrowth(files.Tab, *tabSize, plan.Tab.Length());
+  const std::optional<std::uint64_t> tabSize = TabSizeOf(set);
+  const WriteBack plan = number > index.Count ? PlanAppend(index, set.PckSize, code.size(), tabSize)
+                                              : PlanReplacement(index, set.PckSize, number, code.size(), tabSize);
+  CheckWritable(set);
+  const std::uint64_t largestPck = LargestPckSize(plan, set.PckSize, code.size());
+  const JournalHeader journal = JournalFor(set, plan.Start, plan.TabSize);
+  CheckSizeLimit(set, largestPck, std::max(plan.TabSize.value_or(0), plan.Tab.Length()), journal);
+  ReserveGrowth(set.Pck, set.PckSize, largestPck);
+  if (tabSize) ReserveGrowth(*set.Tab, *tabSize, plan.Tab.Length());
 
-  UnderJournal(files, journal, [&] { ChangePair(files, index, plan, code); });
-  index.Offsets = plan.After.Offsets;
+  UnderJournal(set, journal, [&] { ChangePair(set, plan, code); });
+  return plan.After;
 }

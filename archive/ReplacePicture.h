@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
 
-#include "archive/PictureIndex.h"
-#include "archive/SpriteFiles.h"
+#include "archive/OpenSet.h"
 #include "base/Canvas.h"
 
-// Codes the canvas and writes it into the PCK file in place of picture
-// number, or after the last picture when number is above the count, and
-// brings the TAB file into step. A replacement also shifts index.Offsets.
-void ReplacePicture(const SpriteFiles& files, std::uint64_t pckSize, PictureIndex& index, std::uint16_t number,
-                    const Canvas& canvas);
+// Codes the canvas and writes it into the PCK file of the set (opened for
+// r) in place of picture number, or after the last picture when number is
+// above the count, and brings the TAB file into step. Returns the index of
+// the pair as it then stands; the set's own index is left as it was read.
+PictureIndex ReplacePicture(OpenedSet& set, std::uint16_t number, const Canvas& canvas);

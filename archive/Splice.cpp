@@ -25,10 +25,9 @@ std::size_t SpliceBlockSize() { return BlockSize; }
 
 void SetSpliceBlockSize(std::size_t bytes) { BlockSize = std::max<std::size_t>(bytes, 1); }
 
-void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
-  FileHandle file = OpenForUpdate(name);
+void InsertBytes(FileHandle& file, std::uint64_t position, std::uint64_t count) {
   const std::uint64_t size = FileSize(file);
-  if (position > size) MissingBytes(name);
+  if (position > size) MissingBytes(file.Name());
   const std::uint64_t toMove = size - position;
   if (count > 0 && toMove > 0) {
     // The file takes its new length before any byte moves, so that no write
@@ -45,13 +44,11 @@ void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t 
       end -= length;
     }
   }
-  CloseFile(file);
 }
 
-void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
-  FileHandle file = OpenForUpdate(name);
+void RemoveBytes(FileHandle& file, std::uint64_t position, std::uint64_t count) {
   const std::uint64_t size = FileSize(file);
-  if (position > size || count > size - position) MissingBytes(name);
+  if (position > size || count > size - position) MissingBytes(file.Name());
   if (count > 0) {
     std::vector<std::uint8_t> buffer = MoveBuffer(size - position - count);
     // From the removed stretch towards the end: each block lands where no
@@ -65,5 +62,16 @@ void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t 
     }
     TruncateAt(file, size - count);
   }
+}
+
+void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
+  FileHandle file = OpenForUpdate(name);
+  InsertBytes(file, position, count);
+  CloseFile(file);
+}
+
+void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count) {
+  FileHandle file = OpenForUpdate(name);
+  RemoveBytes(file, position, count);
   CloseFile(file);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Files.h"
+
 // 1 MiB: the largest real sets move in one read and one write.
 inline constexpr std::size_t DefaultSpliceBlockSize = 1024 * 1024;
 
@@ -17,7 +19,11 @@ void SetSpliceBlockSize(std::size_t bytes);
 
 // The bytes from position to the end move count bytes towards the end; the
 // gap keeps old bytes for the caller to overwrite.
-void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count);
+void InsertBytes(FileHandle& file, std::uint64_t position, std::uint64_t count);
 
 // The count bytes from position on are removed and the file is shortened.
+void RemoveBytes(FileHandle& file, std::uint64_t position, std::uint64_t count);
+
+// The same on the file of that name, opened for the splice and closed again.
+void InsertBytes(const std::string& name, std::uint64_t position, std::uint64_t count);
 void RemoveBytes(const std::string& name, std::uint64_t position, std::uint64_t count);

@@ -3,47 +3,52 @@
 #include <cerrno>
 
 #include "base/Failures.h"
-#include "platform/Files.h"
 
-void CheckWritable(const SpriteFiles& files, const PictureIndex& index) {
-  FileHandle pck = OpenForUpdate(files.Pck);
-  CloseFile(pck);
-  if (!index.IndexMissing || NameTaken(files.Tab)) {
+void CheckWritable(const OpenedSet& set) {
+  const SpriteFiles& files = set.Files;
+  if (set.PckRefusal) throw *set.PckRefusal;
+  if (!set.Index.IndexMissing) {
+    if (set.TabRefusal) throw *set.TabRefusal;
+    return;
+  }
+  if (NameTaken(files.Tab)) {
     FileHandle tab = OpenForUpdate(files.Tab);
     CloseFile(tab);
     // Opened now, yet not readable as a TAB file when the index was built (a
     // device, say): it is refused as that read.
-    if (index.IndexMissing) throw ShortRead(files.Tab);
-    return;
+    throw ShortRead(files.Tab);
   }
   if (const int refusal = CreateRefusal(files.Tab); refusal != 0) throw FileError{refusal, "create", files.Tab};
 }
 
-std::optional<std::uint64_t> TabSize(const SpriteFiles& files, const PictureIndex& index) {
-  if (index.IndexMissing) return std::nullopt;
-  FileHandle tab = OpenForReading(files.Tab);
-  const std::uint64_t size = FileSize(tab);
-  CloseFile(tab);
-  return size;
+std::optional<std::uint64_t> TabSizeOf(const OpenedSet& set) {
+  if (set.Index.IndexMissing) return std::nullopt;
+  return set.TabSize;
 }
 
-void CheckSizeLimit(const std::string& name, std::uint64_t largest) {
-  if (largest > FileSizeLimit()) throw FileError{EFBIG, "write", name};
-}
-
-void ReserveGrowth(const std::string& name, std::uint64_t now, std::uint64_t largest) {
-  if (largest <= now) return;
-  FileHandle file = OpenForUpdate(name);
-  ReserveRoom(file, largest);
-  CloseFile(file);
-}
-
-JournalHeader JournalFor(const SpriteFiles& files, std::uint64_t pckSize, std::uint64_t savedFrom,
-                         std::optional<std::uint64_t> tabSize) {
-  JournalHeader header{pckSize, savedFrom, std::nullopt};
+JournalHeader JournalFor(const OpenedSet& set, std::uint64_t savedFrom, std::optional<std::uint64_t> tabSize) {
+  JournalHeader header{set.PckSize, savedFrom, std::nullopt};
   if (tabSize) {
-    if (*tabSize >= NoTabLength) throw FileError{EFBIG, "write", JournalName(files)};
+    if (*tabSize >= NoTabLength) throw FileError{EFBIG, "write", set.Journal};
     header.TabLength = static_cast<std::uint32_t>(*tabSize);
   }
   return header;
+}
+
+void CheckSizeLimit(const OpenedSet& set, std::optional<std::uint64_t> largestPck, std::uint64_t largestTab,
+                    const JournalHeader& journal) {
+  const std::uint64_t limit = FileSizeLimit();
+  if (largestPck && *largestPck > limit) throw FileError{EFBIG, "write", set.Files.Pck};
+  if (largestTab > limit) throw FileError{EFBIG, "write", set.Files.Tab};
+  if (JournalSize(journal) > limit) throw FileError{EFBIG, "write", set.Journal};
+}
+
+void ReserveGrowth(FileHandle& file, std::uint64_t now, std::uint64_t largest) {
+  if (largest > now) ReserveRoom(file, largest);
+}
+
+void WriteTab(OpenedSet& set, const IndexUpdate& update) {
+  if (set.Tab) return SaveIndex(*set.Tab, update);
+  SaveIndex(set.Files, set.Index, update);
+  FlushFolderOf(set.Files.Tab);
 }

@@ -135,6 +135,4 @@ const GamePalette Xcom2Palette = {
     0x00, 0x10, 0x10, 0x00, 0x0C, 0x0C, 0x00, 0x04, 0x08, 0x00, 0x00, 0x00,  // 252-255
 };
 
-const GamePalette& SelectedPalette(std::uint8_t paletteChoice) {
-  return paletteChoice != 0 ? Xcom2Palette : Xcom1Palette;
-}
+const GamePalette& SelectedPalette(Game game) { return game == Game::Xcom2 ? Xcom2Palette : Xcom1Palette; }

@@ -7,5 +7,4 @@
 extern const GamePalette Xcom1Palette;
 extern const GamePalette Xcom2Palette;
 
-// Xcom2Palette for any choice but 0, else Xcom1Palette.
-const GamePalette& SelectedPalette(std::uint8_t paletteChoice);
+const GamePalette& SelectedPalette(Game game);

@@ -22,16 +22,16 @@ std::optional<CommandChoice> CommandOfLetter(char letter) {
 }  // namespace
 
 std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& settings) {
-  settings.PaletteChoice = 0;
+  settings.PaletteChoice = Game::Xcom1;
   settings.Command = CommandChoice::View;
   std::size_t p = 1;
 
   const std::string& option = Parameter(table, p);
   if (!option.empty() && option.front() == '-') {
     if (option == "-1")
-      settings.PaletteChoice = 0;
+      settings.PaletteChoice = Game::Xcom1;
     else if (option == "-2")
-      settings.PaletteChoice = 1;
+      settings.PaletteChoice = Game::Xcom2;
     else
       throw NumberedError{ErrorNumber::UnknownOption, option};
     ++p;

@@ -6,10 +6,10 @@
 #include "base/Text.h"
 #include "bitmap/ExportPicture.h"
 
-void ExtractPicture(const SpriteFiles& files, const PictureIndex& index, const BmpPalette& colours,
+void ExtractPicture(FileHandle& pck, const PictureIndex& index, const BmpPalette& colours,
                     std::uint32_t number, const std::string& fileName) {
   if (number == 0 || number > index.Count) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   Canvas canvas;
-  ReadPictureCode(files, index, number, [&canvas, number](const StoredCode& code) { canvas = PictureCanvas(code, number); });
+  ReadPictureCode(pck, index, number, [&canvas, number](const StoredCode& code) { canvas = PictureCanvas(code, number); });
   ExportPicture(canvas, colours, fileName);
 }

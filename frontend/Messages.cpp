@@ -48,8 +48,16 @@ std::string RuntimeErrorLine(const FileError& error) {
   return WithLineEnd("Runtime error " + ZeroPad(error.Code, 3, '0') + " at " + error.Operation + " " + error.Name + ".");
 }
 
-std::string RestoredLine(std::string_view pckName, std::string_view journalName) {
-  return "Restored " + std::string(pckName) + " from " + std::string(journalName) + "." + std::string(LineEnd);
+std::string SetNoticeLine(SetNotice notice, std::string_view pckName, std::string_view journalName) {
+  switch (notice) {
+    case SetNotice::Waiting:
+      return WithLineEnd(JoinText("Waiting for ", pckName, ", which another run is using."));
+    case SetNotice::Restored:
+      return WithLineEnd(JoinText("Restored ", pckName, JoinText(" from ", journalName, ".")));
+    case SetNotice::Ignored:
+      return WithLineEnd(JoinText("Ignored ", journalName, JoinText(": it does not fit ", pckName, ".")));
+  }
+  return "";
 }
 
 std::string InternalFailureLine(std::string_view what) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/OpenSet.h"
 #include "base/Console.h"
 #include "base/Failures.h"
 
@@ -23,9 +24,12 @@ void PrintErrorLine(Console& console, const NumberedError& error);
 // + "." and a line end.
 std::string RuntimeErrorLine(const FileError& error);
 
-// "Restored " + the PCK file's name + " from " + the journal's name + "." and
-// a line end: the line of a command that put the pair back first.
-std::string RestoredLine(std::string_view pckName, std::string_view journalName);
+// The line, with its line end, of what opening the set found before the
+// command starts:
+// "Waiting for " + the PCK file's name + ", which another run is using.",
+// "Restored " + the PCK file's name + " from " + the journal's name + ".",
+// "Ignored " + the journal's name + ": it does not fit " + the PCK file's name + ".".
+std::string SetNoticeLine(SetNotice notice, std::string_view pckName, std::string_view journalName);
 
 // The runtime error line of a run that could not go on for another reason:
 // "Runtime error 199 at run " + what + "." and a line end.

@@ -1,7 +1,6 @@
 #include "frontend/RunCommand.h"
 
 #include <string>
-#include <string_view>
 
 #include "archive/ReadPictureCode.h"
 #include "archive/ReplacePicture.h"
@@ -13,13 +12,13 @@
 #include "frontend/Messages.h"
 #include "frontend/TabCommands.h"
 
-int RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
-                EmulatedPc& pc) {
+int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
+  const PictureIndex& index = set.Index;
   switch (settings.Command) {
     case CommandChoice::View:
-      ShowPictures(index.Count, palette, pc, [&files, &index](std::uint32_t number, const CodeUse& draw) {
-        ReadPictureCode(files, index, number, draw);
+      ShowPictures(index.Count, palette, pc, [&set](std::uint32_t number, const CodeUse& draw) {
+        ReadPictureCode(set.Pck, set.Index, number, draw);
       });
       break;
     case CommandChoice::ExtractAll: {
@@ -27,27 +26,27 @@ int RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureInd
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
         const std::string name = ExtractAllName(settings.BaseName, number);
         PrintProgress(console, "Writing ", name);
-        ExtractPicture(files, index, colours, number, name);
+        ExtractPicture(set.Pck, index, colours, number, name);
         PrintDone(console);
       }
       break;
     }
     case CommandChoice::ExtractOne:
       PrintProgress(console, "Writing ", settings.BitmapName);
-      ExtractPicture(files, index, MakeBmpPalette(palette), settings.PictureNumber, settings.BitmapName);
+      ExtractPicture(set.Pck, index, MakeBmpPalette(palette), settings.PictureNumber, settings.BitmapName);
       PrintDone(console);
       break;
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
       const Canvas canvas = ImportPicture(settings.BitmapName, palette);
-      ReplacePicture(files, settings.PckSize, index, settings.PictureNumber, canvas);
+      ReplacePicture(set, settings.PictureNumber, canvas);
       PrintDone(console);
       break;
     }
     case CommandChoice::CheckTab:
-      return CheckTabFile(files, index, console);
+      return CheckTabFile(set, console);
     case CommandChoice::RebuildTab:
-      RebuildTabFile(files, settings.PckSize, index, console);
+      RebuildTabFile(set, console);
       break;
   }
   return 0;

@@ -1,12 +1,9 @@
 #pragma once
-// Runs the one command of the run, once the index is loaded.
-#include "archive/PictureIndex.h"
-#include "archive/SpriteFiles.h"
+// Runs the one command of the run on its opened set.
+#include "archive/OpenSet.h"
 #include "base/Console.h"
 #include "frontend/RunSettings.h"
 #include "pc/EmulatedPc.h"
 
-// The index changes only when Replace replaces a picture. Returns the exit
-// status of a command that ends without an error.
-int RunCommand(const RunSettings& settings, const SpriteFiles& files, PictureIndex& index, Console& console,
-                EmulatedPc& pc);
+// Returns the exit status of a command that ends without an error.
+int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc);

@@ -2,8 +2,7 @@
 
 #include <exception>
 
-#include "archive/Journal.h"
-#include "archive/PictureIndex.h"
+#include "archive/OpenSet.h"
 #include "archive/SpriteFiles.h"
 #include "base/Failures.h"
 #include "browser/Keyboard.h"
@@ -11,28 +10,8 @@
 #include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
 #include "frontend/RunCommand.h"
-#include "platform/Files.h"
 
 namespace {
-
-// The PCK file is only read here, so it is opened for reading only: a
-// read-only sprite set is found, measured and can be shown or extracted.
-std::uint64_t MeasurePck(const SpriteFiles& files) {
-  if (!FileExists(files.Pck)) {
-    CheckNameFits(files.Pck);
-    throw NumberedError{ErrorNumber::FileNotFound, files.Pck};
-  }
-  FileHandle pck = OpenForReading(files.Pck);
-  const std::uint64_t size = FileSize(pck);
-  CloseFile(pck);
-  return size;
-}
-
-// A write-back that a kill, a power cut or a failed rollback cut off left
-// its journal: the pair is put back before anything reads it.
-void RestorePair(const SpriteFiles& files, Console& console) {
-  if (RestoreFromJournal(files)) Print(console, RestoredLine(files.Pck, JournalName(files)));
-}
 
 // A long option that makes the command (--check, --rebuild-tab) takes the
 // rest of the line as the PCK-File; otherwise the line is read as it always
@@ -43,12 +22,18 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
   const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
   const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
-  RestorePair(files, console);
-  settings.PckSize = MeasurePck(files);
-  PictureIndex index = LoadIndex(files, settings.PckSize);
+  // Only r and --rebuild-tab open the set for writing: a read-only sprite
+  // set is found, measured and can be shown, extracted or checked.
+  const SetUse use = settings.Command == CommandChoice::Replace || settings.Command == CommandChoice::RebuildTab
+                         ? SetUse::Write
+                         : SetUse::Read;
+  OpenedSet set = OpenSet(files, use, [&console, &files](SetNotice notice, const std::string& journal) {
+    Print(console, SetNoticeLine(notice, files.Pck, journal));
+  });
+  settings.PckSize = set.PckSize;
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
     ReadNumberAndBitmap(table, next, settings);
-  return RunCommand(settings, files, index, console, pc);
+  return RunCommand(settings, set, console, pc);
 }
 
 // Everything but Ctrl-C: that may also come while a numbered error is printed.

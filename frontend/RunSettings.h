@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/GamePalette.h"
+
 enum class CommandChoice : std::uint8_t {
   View = 1,
   ExtractAll = 2,
@@ -19,8 +21,7 @@ struct RunSettings {
   // text or its banner alone, and reads no file.
   bool ShowHelp = false;
   bool ShowVersion = false;
-  // 0 selects the XCOM1 palette, 1 the XCOM2 palette.
-  std::uint8_t PaletteChoice = 0;
+  Game PaletteChoice = Game::Xcom1;
   CommandChoice Command = CommandChoice::View;
   // The PCK-File parameter without its extension, folders included.
   std::string BaseName;

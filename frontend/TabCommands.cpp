@@ -24,21 +24,21 @@ void CheckTabReadable(const SpriteFiles& files, const PictureIndex& index) {
   throw ShortRead(files.Tab);
 }
 
-// What read(source, index) makes of the PCK file's bytes, read once for it.
+// What read(source, index) makes of the PCK file's bytes, read once for it
+// through the held PCK file.
 template <typename Read>
-auto ReadPck(const SpriteFiles& files, const PictureIndex& index, Read&& read) {
-  FileHandle pck = OpenForReading(files.Pck);
-  FileSource source(pck);
-  auto result = read(source, index);
-  CloseFile(pck);
-  return result;
+auto ReadPck(OpenedSet& set, Read&& read) {
+  FileSource source(set.Pck);
+  return read(source, set.Index);
 }
 
 }  // namespace
 
-int CheckTabFile(const SpriteFiles& files, const PictureIndex& index, Console& console) {
+int CheckTabFile(OpenedSet& set, Console& console) {
+  const SpriteFiles& files = set.Files;
+  const PictureIndex& index = set.Index;
   CheckTabReadable(files, index);
-  const IndexCheck check = ReadPck(files, index, CheckIndex);
+  const IndexCheck check = ReadPck(set, CheckIndex);
   if (index.IndexMissing) {
     PrintLine(console, NoTabLine(files, check.WalkedPictures));
     return TabMismatchStatus;
@@ -52,21 +52,23 @@ int CheckTabFile(const SpriteFiles& files, const PictureIndex& index, Console& c
   return TabMismatchStatus;
 }
 
-void RebuildTabFile(const SpriteFiles& files, std::uint64_t pckSize, const PictureIndex& index, Console& console) {
+void RebuildTabFile(OpenedSet& set, Console& console) {
+  const SpriteFiles& files = set.Files;
+  const PictureIndex& index = set.Index;
   CheckTabReadable(files, index);
-  if (!index.IndexMissing && ReadPck(files, index, CheckIndex).Describes()) {
+  if (!index.IndexMissing && ReadPck(set, CheckIndex).Describes()) {
     PrintLine(console, DescribesLine(files, index.Count) + " Nothing changed.");
     return;
   }
-  const PictureIndex rebuilt = ReadPck(files, index, RebuiltIndex);
-  const TabRewrite plan = PlanTabRewrite(files, pckSize, index, rebuilt);
+  const PictureIndex rebuilt = ReadPck(set, RebuiltIndex);
+  const TabRewrite plan = PlanTabRewrite(set, rebuilt);
   if (!index.IndexMissing) {
     PrintProgress(console, "Writing ", OldTabName(files));
-    CopyOldTab(files);
+    CopyOldTab(set);
     PrintDone(console);
   }
   PrintProgress(console, "Writing ", files.Tab);
-  RewriteTab(files, index, plan);
+  RewriteTab(set, plan);
   PrintDone(console);
   PrintLine(console, DescribesLine(files, rebuilt.Count));
 }

@@ -6,28 +6,39 @@
 // without regard to ASCII case where they do not exist as written (see
 // FindName). Every call that can fail half-way through a write-back is shown
 // to the watcher of platform/FileCallWatch.h first.
+//
+// This front is written once for every system (platform/Files.cpp); each
+// system's twin provides the bare calls of platform/RawFiles.h beneath it.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/ByteSource.h"
+#include "platform/RawFiles.h"
 
 class FileHandle {
  public:
-  FileHandle(int descriptor, std::string name);
+  FileHandle(RawHandle handle, std::string name);
   FileHandle(FileHandle&& other) noexcept;
-  FileHandle& operator=(FileHandle&&) = delete;
+  FileHandle& operator=(FileHandle&& other) noexcept;
   FileHandle(const FileHandle&) = delete;
   // Closes quietly a file still open: that only happens while an error unwinds.
   ~FileHandle();
 
   const std::string& Name() const { return FileName; }
-  int Descriptor() const { return Fd; }
-  void Release() { Fd = -1; }
+  RawHandle Raw() const { return Handle; }
+  bool IsOpen() const { return Open; }
+  // Lets go of the handle without closing it: CloseFile closes it itself.
+  void Release() { Open = false; }
+  // Where ReadBytes and WriteBytes go on: the bytes before it were read or
+  // written by them.
+  std::uint64_t Place = 0;
 
  private:
-  int Fd;
+  RawHandle Handle;
+  bool Open = true;
   std::string FileName;
 };
 
@@ -37,6 +48,13 @@ FileHandle OpenForReading(const std::string& name);
 FileHandle OpenForUpdate(const std::string& name);
 // A new empty file, or an existing one emptied ("create").
 FileHandle CreateFile(const std::string& name);
+// A new file under exactly this name, with the permission bits of like: a
+// name that stands already (a file, a link, a pipe, a folder) is the
+// create's error (017), and a link is never followed.
+FileHandle CreateNewFile(const std::string& name, FileHandle& like);
+// The existing file under exactly this name, for reading; a link is not
+// followed and a pipe not waited on.
+FileHandle OpenOwnName(const std::string& name);
 
 // Reads exactly into.size() bytes at the current place; fewer is ShortReadCode.
 void ReadBytes(FileHandle& file, std::span<std::uint8_t> into);
@@ -71,6 +89,8 @@ void CloseFile(FileHandle& file);
 void FlushFolderOf(const std::string& name);
 // Deletes the file.
 void RemoveFile(const std::string& name);
+// Deletes the file of exactly this name.
+void RemoveOwnName(const std::string& name);
 // The largest size a file of this process may reach (the file-size limit), or
 // the largest 64-bit number when there is none.
 std::uint64_t FileSizeLimit();
@@ -85,8 +105,34 @@ class FileSource final : public ByteSource {
   FileHandle& File;
 };
 
+// The lock that one run holds on a sprite set, on its open PCK file: shared
+// by runs that only read, exclusive for one that writes. It belongs to the
+// open file, not to the process, and goes with the handle's close. When
+// another run holds it, waiting calls onWait once and then waits until the
+// lock is free, ending with BreakRequested when Ctrl-C is pressed meanwhile.
+// False where the file system offers no locks: the run goes on without.
+// A failure is reported as "lock".
+bool LockFile(FileHandle& file, bool exclusive, const std::function<void()>& onWait);
+// An exclusive lock becomes a shared one, without a moment between in which
+// another run could take it.
+void ShareLock(FileHandle& file);
+void UnlockFile(FileHandle& file);
+
+// A regular file: not a folder, a device, a pipe or a link.
+bool IsRegularFile(FileHandle& file);
+// file belongs to the owner of owner, to the user who runs the program or to
+// the administrator (always so where files have no owner).
+bool OwnedAlike(FileHandle& file, FileHandle& owner);
+
 // True for a regular file that can be opened for reading.
 bool FileExists(const std::string& name);
+// True when anything stands under exactly this name (a link to nothing too).
+bool OwnNameTaken(const std::string& name);
+// True when a regular file stands under exactly this name (not a link).
+bool OwnNameIsRegularFile(const std::string& name);
+// The file a name leads to, links followed, named within its own folder: the
+// place where what belongs beside the file (its journal) goes.
+std::string LinkTarget(const std::string& name);
 // Fails as the open of name would when the system cannot take the name (it is
 // too long), so that such a name is not reported as a missing file.
 void CheckNameFits(const std::string& name);

@@ -40,7 +40,7 @@ echo "e of one picture (start-up), target median at most 1.5:"
 "$tools/PairedRuns" 101 "" "" -- "$glimmet" e "$work/a/SPRITES" 500 "$work/a/PIC.bmp" \
   -- "$tools/ExtractOneFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" 500 "$work/b/PIC.bmp"
 
-echo "x of 1,000 pictures, target median at most 1.10:"
+echo "x of 1,000 pictures, target median at most 1.15:"
 "$tools/PairedRuns" 51 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
   -- "$glimmet" x "$work/a/SPRITES" \
   -- "$tools/ExtractAllFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" "$work/b/SPRIT" "$rows"

@@ -241,3 +241,12 @@ void NoteRemoved(const std::string& path) {
     }
   }
 }
+
+void NoteCreatedExactly(const std::string& path) {
+  NameLookup created;
+  created.Path = path;
+  created.Folder = FolderPart(path);
+  created.Entry = path.substr(created.Folder.size());
+  created.Lower = Lower(created.Entry);
+  NoteCreated(created);
+}

@@ -22,5 +22,8 @@ NameLookup LookUpName(const std::string& name);
 // a kept listing of its folder stays whole without reading it again.
 void NoteCreated(const NameLookup& created);
 
+// The same for a file created under exactly the name path.
+void NoteCreatedExactly(const std::string& path);
+
 // Tells the lookup that the program removed path (as FindName found it).
 void NoteRemoved(const std::string& path);

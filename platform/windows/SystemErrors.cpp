@@ -25,6 +25,9 @@ constexpr Mapping Mappings[] = {
     {ERROR_BAD_PATHNAME, 2},
     {ERROR_DIRECTORY, 2},
     {ERROR_NO_UNICODE_TRANSLATION, 2},
+    // EEXIST: a new file's name stands already.
+    {ERROR_FILE_EXISTS, 17},
+    {ERROR_ALREADY_EXISTS, 17},
     // EACCES: refused, or held by another program.
     {ERROR_ACCESS_DENIED, 13},
     {ERROR_SHARING_VIOLATION, 13},

@@ -115,6 +115,7 @@ struct CommandCase {
   std::string JournalOnDisk;  // the name the journal is given before the command runs
   std::vector<std::string> Arguments;
   std::string PckName;        // as the command builds it
+  std::string JournalShown;   // as the command names it: after the PCK file as it stands
   int Status;
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.Name; }
@@ -139,18 +140,18 @@ TEST_P(JournalRestoreTest, EveryCommandPutsThePairBackFirst) {
   WriteFolder(folder.Path(), killed);
   const GlimmetRun run = RunGlimmet(folder.Path(), c.Arguments, noScreen);
   EXPECT_EQ(run.Stdout,
-            BannerText + "Restored " + c.PckName + " from " + c.PckName + "-journal.\r\n" + output);
+            BannerText + "Restored " + c.PckName + " from " + c.JournalShown + ".\r\n" + output);
   EXPECT_EQ(run.Status, c.Status);
   EXPECT_EQ(ReadFolder(folder.Path()), expected) << "the pair as before (for r: replaced) and no journal";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JournalRestoreTest,
-    ::testing::Values(CommandCase{"ExtractAll", Journal, {"x", "SET"}, "SET.pck", 0},
-                      CommandCase{"ExtractOneJournalInOtherCase", "SET.PCK-JOURNAL", {"e", "set", "3", "OUT.bmp"},
-                                  "set.pck", 0},
-                      CommandCase{"Replace", Journal, Replace2, "SET.pck", 0},
-                      CommandCase{"ViewWithoutScreen", Journal, {"v", "SET.PCK"}, "SET.pck", 12}),
+    ::testing::Values(CommandCase{"ExtractAll", Journal, {"x", "SET"}, "SET.pck", Journal, 0},
+                      CommandCase{"ExtractOneThroughANameInOtherCase", Journal, {"e", "set", "3", "OUT.bmp"},
+                                  "set.pck", Journal, 0},
+                      CommandCase{"Replace", Journal, Replace2, "SET.pck", Journal, 0},
+                      CommandCase{"ViewWithoutScreen", Journal, {"v", "SET.PCK"}, "SET.pck", Journal, 12}),
     CaseName());
 
 // The put-back writes what the journal holds, so a run killed while it puts

@@ -205,9 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         // in it that a read would take for an entry.
         LimitCase{"TabFileThatMustGrow", {0, 1, 255, 255, 0, 2, 255, 255, 0, 3, 255, 255},
                   {0, 0, 0, 0, 4, 0, 8, 0, 5}, "1", 62, 1024, "S.pck"},
-        // The journal holds picture 1 to the end and the TAB file.
+        // The journal holds picture 1 to the end and the TAB file; it is
+        // named after the PCK file as it stands.
         LimitCase{"JournalAboveTheLimit", Joined(SolidPicture(30, 1), SolidPicture(30, 2)), TabFile({0, 962}, 2), "1",
-                  30, 1924 + 20, "S.pck-journal"}),
+                  30, 1924 + 20, "S.PCK-journal"}),
     CaseName());
 
 TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {

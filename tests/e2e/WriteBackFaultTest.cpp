@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include "bitmap/GamePalettes.h"
@@ -55,13 +56,17 @@ std::vector<SweepCase> Cases() {
   cases.push_back({"NoTabAppend", 0, "2", 3});
   // A TAB file that hides picture 3 inside picture 2 (so the new one is
   // longer), one with an offset in the last row of picture 3 (so the new one
-  // is shorter), and none. Offsets count in pictures, 10 standing for the
-  // last row of picture 3.
+  // is shorter), one with offsets in its last rows that make it more than 4
+  // bytes longer than the new one (whose journal, saving no PCK byte, must
+  // still be put back after a kill), and none. Offsets count in pictures,
+  // 10, 11 and 12 standing for places in the last row of picture 3.
   for (const int width : {2, 4}) {
     const std::string tab = std::to_string(width) + "ByteTab";
     cases.push_back({"Rebuild" + tab + "Longer", width, "", 0, std::vector<std::size_t>{0, 1, 3, 4}});
     cases.push_back({"Rebuild" + tab + "Shorter", width, "", 0, std::vector<std::size_t>{0, 1, 2, 10, 3, 4}});
   }
+  cases.push_back({"Rebuild2ByteTabMuchShorter", 2, "", 0, std::vector<std::size_t>{0, 1, 2, 12, 11, 10, 3, 4}});
+  cases.push_back({"Rebuild4ByteTabMuchShorter", 4, "", 0, std::vector<std::size_t>{0, 1, 2, 11, 10, 3, 4}});
   cases.push_back({"RebuildNoTab", 0, "", 0, std::vector<std::size_t>{}});
   return cases;
 }
@@ -71,7 +76,7 @@ Bytes DamagedTab(const SweepCase& c, const std::vector<Bytes>& pictures) {
   std::vector<std::uint64_t> starts = {0};
   for (const Bytes& picture : pictures) starts.push_back(starts.back() + picture.size());
   std::vector<std::uint64_t> listed;
-  for (const std::size_t k : *c.RebuildFrom) listed.push_back(k == 10 ? starts[3] - 6 : starts[k]);
+  for (const std::size_t k : *c.RebuildFrom) listed.push_back(k >= 10 ? starts[3] - 6 - 2 * (k - 10) : starts[k]);
   return TabFile(listed, c.TabEntryBytes);
 }
 
@@ -132,6 +137,9 @@ Sweep Prepare(const SweepCase& c) {
     EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
     sweep.Finished = ReadFolder(folder.Path());
     sweep.Calls = LoggedCalls(run);
+    if (c.Name.ends_with("MuchShorter")) {
+      EXPECT_GT(sweep.Before.at("SET.tab").size(), sweep.Finished.at("SET.tab").size() + 4);
+    }
   }
   // The build with the seam writes what the program writes.
   TempFolder folder;
@@ -162,8 +170,15 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
     WriteFolder(folder.Path(), sweep.Before);
     const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO);
 
-    // The error is the one of the call that failed, not of the rollback.
+    // Once the journal is deleted the change stands, whatever fails after.
     const FileCall& call = sweep.Calls[k - 1];
+    if (k > FindCall(sweep.Calls, 0, "remove", "SET.pck-journal")) {
+      EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
+      continue;
+    }
+    // The error is the one of the call that failed, not of the rollback.
     const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
     const std::vector<std::string> progress = ProgressBeforeAnError(c);
     EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
@@ -190,6 +205,7 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
 
     const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
     EXPECT_EQ(extract.Status, 0);
+    EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
     FolderFiles after = ReadFolder(folder.Path());
     std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
     if (WithoutOldTab(after) == sweep.Before) {
@@ -201,6 +217,115 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
       EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
     }
     if (HasFailure()) return;
+  }
+}
+
+// A disk that has gone bad fails every call from some call on, the rollback's
+// too: r reports the first failure, the journal stays, and the next command
+// puts the pair back. Once the journal is deleted the change stands.
+TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReadsTheOldPairOrTheFinishedOne) {
+  const SweepCase& c = GetParam();
+  const Sweep sweep = Prepare(c);
+  const std::size_t removed = FindCall(sweep.Calls, 0, "remove", "SET.pck-journal");
+  ASSERT_GT(removed, 0u);
+  const std::string restored = "Restored SET.pck from SET.pck-journal.\r\n";
+  for (std::size_t k = 1; k <= sweep.Calls.size(); ++k) {
+    SCOPED_TRACE(Trace(sweep, k));
+    TempFolder folder;
+    WriteFolder(folder.Path(), sweep.Before);
+    const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO);
+    const FileCall& call = sweep.Calls[k - 1];
+    if (k > removed) {
+      EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
+      EXPECT_EQ(run.Status, 0);
+    } else {
+      const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
+      const std::vector<std::string> progress = ProgressBeforeAnError(c);
+      EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                              [&](const std::string& before) { return run.Stdout == BannerText + before + error; }))
+          << run.Stdout;
+      EXPECT_EQ(run.Status, EIO);
+    }
+
+    const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
+    EXPECT_EQ(extract.Status, 0);
+    EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
+    FolderFiles after = ReadFolder(folder.Path());
+    std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
+    if (k > removed) {
+      EXPECT_EQ(after, sweep.Finished);
+      EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
+    } else {
+      // The r that failed said so: its change does not stand.
+      EXPECT_EQ(WithoutOldTab(after), sweep.Before) << "a pair half old and half new, or a failed r's change kept";
+      const bool putBack = extract.Stdout.starts_with(BannerText + restored);
+      EXPECT_EQ(putBack ? BannerText + extract.Stdout.substr(BannerText.size() + restored.size()) : extract.Stdout,
+                sweep.ExtractBefore);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+bool ChangesBytes(const FileCall& call) {
+  return call.Operation == "write" || call.Operation == "truncate" || call.Operation == "create";
+}
+
+bool OfThePair(const FileCall& call) { return call.Name == "SET.pck" || call.Name == "SET.tab"; }
+
+// The order that a power cut at any moment relies on, read from the calls of
+// a whole write-back: the pair is not touched before the journal and its
+// folder entry are on the disk (but for setting room aside, which changes
+// nothing a read sees), and the journal goes only after the last flush of
+// each file written, and of the folder of a TAB file created.
+TEST_P(WriteBackFaultTest, ThePairChangesOnlyWhileTheJournalIsOnTheDisk) {
+  const SweepCase& c = GetParam();
+  const Sweep sweep = Prepare(c);
+  const std::vector<FileCall>& calls = sweep.Calls;
+  const std::string journal = "SET.pck-journal";
+  const std::size_t created = FindCall(calls, 0, "create", journal);
+  const std::size_t onDisk = JournalOnDisk(calls, journal);
+  const std::size_t removed = FindCall(calls, 0, "remove", journal);
+  ASSERT_GT(created, 0u);
+  ASSERT_GT(onDisk, created);
+  ASSERT_GT(removed, onDisk);
+  ASSERT_EQ(FindCall(calls, removed, "remove", journal), 0u);
+
+  std::map<std::string, int> reservations;
+  std::map<std::string, std::size_t> lastChange;
+  std::map<std::string, std::size_t> lastFlush;
+  bool tabCreated = false;
+  std::size_t tabFolderFlushed = 0;
+  for (std::size_t k = 1; k <= calls.size(); ++k) {
+    const FileCall& call = calls[k - 1];
+    SCOPED_TRACE(Trace(sweep, k));
+    if (!OfThePair(call)) continue;
+    if (ChangesBytes(call)) {
+      if (k < created) {
+        EXPECT_EQ(call.Operation, "write") << "the pair changed before its journal was begun";
+        EXPECT_LE(++reservations[call.Name], 1) << "more than the room set aside";
+      } else {
+        EXPECT_GT(k, onDisk) << "the pair changed before its journal was on the disk";
+        lastChange[call.Name] = k;
+        if (call.Operation == "create") tabCreated = true;
+      }
+    }
+    if (call.Operation == "flush" && k > onDisk) {
+      // A file's flush, or, after the TAB file's create, its folder's.
+      if (tabCreated && call.Name == "SET.tab" && lastFlush.contains("SET.tab")) tabFolderFlushed = k;
+      lastFlush[call.Name] = k;
+    }
+  }
+  EXPECT_FALSE(lastChange.empty());
+  for (const auto& [name, change] : lastChange) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(lastFlush.contains(name)) << "written and never flushed";
+    EXPECT_GT(lastFlush[name], change) << "written after its last flush";
+    EXPECT_LT(lastFlush[name], removed) << "the journal went before the file was on the disk";
+  }
+  EXPECT_EQ(tabCreated, c.TabEntryBytes == 0);
+  if (tabCreated) {
+    EXPECT_GT(tabFolderFlushed, lastChange["SET.tab"]) << "the new TAB file's folder entry was never flushed";
+    EXPECT_LT(tabFolderFlushed, removed);
   }
 }
 

@@ -6,7 +6,12 @@
 //   GLIMMET_FAIL_WITH=N   with the system error N, or, given "kill", the
 //                         process is killed there (SIGKILL; on Windows
 //                         TerminateProcess with KilledExitCode), as a crash
-//                         or a power cut would end it
+//                         or a power cut would end it; given "pause", the
+//                         process stops before the call until a file named
+//                         RESUME stands in its folder, so that a test can
+//                         run another command beside it
+//   GLIMMET_FAIL_PERSISTS=1   every call from the Kth on fails, as a disk
+//                         that has gone bad fails everything after
 //   GLIMMET_SPLICE_BLOCK=B   splices and the journal move B bytes per read
 //                         and write, so that a small set moves in many blocks
 //
@@ -21,9 +26,12 @@
 #include <signal.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "archive/Splice.h"
 #include "base/Failures.h"
@@ -42,6 +50,13 @@ namespace {
   std::abort();
 }
 
+// Waits, before the call, for the test to let the run go on.
+void PauseHere() {
+  std::fprintf(stderr, "paused\n");
+  std::fflush(stderr);
+  while (!std::filesystem::exists("RESUME")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 std::string Setting(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
@@ -56,12 +71,14 @@ const bool Armed = [] {
   const std::string call = Setting("GLIMMET_FAIL_CALL");
   const unsigned long target = call.empty() ? 0 : std::stoul(call);
   const std::string with = Setting("GLIMMET_FAIL_WITH");
+  const bool persists = Setting("GLIMMET_FAIL_PERSISTS") == "1";
   unsigned long calls = 0;
-  WatchFileCalls([target, with, calls](const char* operation, const std::string& name) mutable {
+  WatchFileCalls([target, with, persists, calls](const char* operation, const std::string& name) mutable {
     ++calls;
     std::fprintf(stderr, "call %lu: %s %s\n", calls, operation, name.c_str());
-    if (calls != target) return;
+    if (target == 0 || calls < target || (calls > target && !persists)) return;
     if (with == "kill") KillThisProcess();
+    if (with == "pause") return PauseHere();
     throw FileError{std::stoi(with), operation, name};
   });
   return true;

@@ -31,7 +31,7 @@ std::optional<ErrorNumber> Refusal(const Bytes& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
-  const GamePalette& palette = SelectedPalette(input.Byte() % 2);
+  const GamePalette& palette = SelectedPalette(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
   const Bytes file = input.Rest();
 
   MemorySource source(file, "P.bmp");

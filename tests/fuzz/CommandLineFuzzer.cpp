@@ -102,7 +102,7 @@ Expected PlainReading(std::vector<std::string> words) {
   std::size_t p = 1;
   if (!word(1).empty() && word(1)[0] == '-') {
     if (word(1) != "-1" && word(1) != "-2") return {ErrorNumber::UnknownOption, word(1), {}};
-    s.PaletteChoice = word(1) == "-2" ? 1 : 0;
+    s.PaletteChoice = word(1) == "-2" ? Game::Xcom2 : Game::Xcom1;
     ++p;
   }
   if (word(p).size() == 1) {

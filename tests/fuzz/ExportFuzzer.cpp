@@ -38,7 +38,7 @@ PlainCover Plain(const Bytes& code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
-  const GamePalette& palette = SelectedPalette(input.Byte() % 2);
+  const GamePalette& palette = SelectedPalette(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
   const Bytes code = input.Rest();
   const PlainCover plain = Plain(code);
 

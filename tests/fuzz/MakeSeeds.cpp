@@ -19,6 +19,7 @@
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/JournalInput.h"
 #include "support/SpriteSets.h"
 #include "support/TestFiles.h"
 
@@ -112,7 +113,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       }
       try {
         Bytes bmp = {static_cast<std::uint8_t>(code.size() % 2)};
-        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0])));
+        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0] == 0 ? Game::Xcom1 : Game::Xcom2)));
         bmp.insert(bmp.end(), file.begin(), file.end());
         seeds.Add("BmpImport", bmp);
       } catch (const NumberedError&) {
@@ -242,6 +243,47 @@ void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   }
 }
 
+// Beside each set: a journal that fits, the crafted one that would empty
+// the pair, one near the set's size, and one cut off; for x, r and an append.
+void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (std::size_t s = 0; s < sets.size() && s < 4; ++s) {
+    const SpriteSet& set = sets[s];
+    const std::uint64_t size = set.Pck.size();
+    const std::uint64_t from = size - std::min<std::uint64_t>(size, 10);
+    const Bytes saved(set.Pck.begin() + static_cast<std::ptrdiff_t>(from), set.Pck.end());
+    const Bytes fitting = WholeJournalBytes({size, from, static_cast<std::uint32_t>(set.Tab.size())}, saved, set.Tab);
+    for (const std::uint8_t command : {0, 2, 3}) {
+      const auto start = [&](std::uint8_t form) {
+        Bytes input = {command, 1};
+        AddBlock(input, set.Pck);
+        AddBlock(input, set.Tab);
+        input.push_back(form);
+        return input;
+      };
+      Bytes raw = start(0);
+      AddBlock(raw, Bytes(fitting.begin(), fitting.begin() + std::min<std::ptrdiff_t>(20, fitting.size())));
+      seeds.Add("Journal", raw);
+      Bytes whole = start(0);
+      AddBlock(whole, fitting);
+      seeds.Add("Journal", whole);
+      Bytes empties = start(1);
+      AddNumber(empties, 0, 8);
+      AddNumber(empties, 0, 8);
+      AddNumber(empties, NoTabLength, 4);
+      AddBlock(empties, {});
+      AddBlock(empties, {});
+      seeds.Add("Journal", empties);
+      Bytes near = start(2);
+      AddNumber(near, 0, 4);
+      AddNumber(near, saved.size(), 2);
+      AddNumber(near, set.Tab.size(), 4);
+      AddBlock(near, saved);
+      AddBlock(near, set.Tab);
+      seeds.Add("Journal", near);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,5 +307,6 @@ int main(int argc, char** argv) {
   AddBrowserSeeds(seeds, sets);
   AddCommandLineSeeds(seeds);
   AddWholeRunSeeds(seeds, sets);
+  AddJournalSeeds(seeds, sets);
   return 0;
 }

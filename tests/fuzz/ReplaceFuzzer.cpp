@@ -71,17 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SpriteFiles files = SpriteFilesOf(SandboxFolder() + "/S");
   WriteFileBytes(files.Pck, pck);
   if (withTab) WriteFileBytes(files.Tab, tab);
-  PictureIndex index = LoadIndex(files, pck.size());
-  const PictureIndex before = index;
+  OpenedSet opened = OpenSet(files, SetUse::Write, [](SetNotice, const std::string&) {});
+  const PictureIndex before = opened.Index;
   // Mostly a number near the pictures there are: one of them, the next, 0.
   const std::uint16_t number =
-      numberChoice % 4 == 0 ? rawNumber : static_cast<std::uint16_t>(rawNumber % (index.Count + 2));
+      numberChoice % 4 == 0 ? rawNumber : static_cast<std::uint16_t>(rawNumber % (before.Count + 2));
 
   bool replaced = false;
   {
     const ScopedFileSizeLimit fileSizeLimit(limited, limit);
     try {
-      ReplacePicture(files, pck.size(), index, number, canvas);
+      ReplacePicture(opened, number, canvas);
       replaced = true;
     } catch (const NumberedError&) {
     } catch (const FileError&) {

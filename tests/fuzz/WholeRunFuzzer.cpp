@@ -17,39 +17,15 @@
 #include "fuzz/Check.h"
 #include "fuzz/FileSizeLimit.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/ProgramInSandbox.h"
 #include "fuzz/Sandbox.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-struct CollectedConsole final : Console {
-  void Write(std::string_view text) override { Text += text; }
-  std::string Text;
-};
-
-// The user presses the space bar at every wait and closes the window after
-// twenty pages.
-struct SpaceBarUser final : PcScreen {
-  void Open(const EmulatedPc&) override {}
-  void Close() override {}
-  void DeliverInput(EmulatedPc&) override {}
-  void AwaitInput(EmulatedPc& pc) override {
-    if (++Waits > 20) throw ScreenClosed{};
-    pc.TypeKey(' ', 0x39);
-  }
-  int Waits = 0;
-};
-
 constexpr std::size_t MostTabBytes = 4096;
 
-using Folder = std::map<std::string, Bytes>;
-
-Folder SandboxContents() {
-  Folder files;
-  for (const auto& entry : std::filesystem::directory_iterator(SandboxFolder()))
-    files[entry.path().filename()] = entry.is_regular_file() ? ReadFileBytes(entry.path()) : Bytes{};
-  return files;
-}
+using Folder = SandboxListing;
 
 // Words of the command line from the input, separated by zero bytes. Each
 // stays inside the sandbox (no "/"), and its letters are upper case: the

@@ -20,15 +20,35 @@ std::vector<FileCall> LoggedCalls(const GlimmetRun& run) {
   return calls;
 }
 
-GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
-                        int code) {
+namespace {
+
+RunOptions FaultOptions(std::size_t call, int code, bool persists) {
   RunOptions options{.WithFaults = true};
   options.SetEnvironment = {{"GLIMMET_SPLICE_BLOCK", std::to_string(FaultRunBlock)}};
   if (call > 0) {
     options.SetEnvironment.push_back({"GLIMMET_FAIL_CALL", std::to_string(call)});
-    options.SetEnvironment.push_back({"GLIMMET_FAIL_WITH", code == KillThere ? "kill" : std::to_string(code)});
+    options.SetEnvironment.push_back(
+        {"GLIMMET_FAIL_WITH", code == KillThere ? "kill" : code == PauseThere ? "pause" : std::to_string(code)});
   }
-  return RunGlimmet(folder, arguments, options);
+  if (persists) options.SetEnvironment.push_back({"GLIMMET_FAIL_PERSISTS", "1"});
+  return options;
+}
+
+}  // namespace
+
+GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
+                        int code) {
+  return RunGlimmet(folder, arguments, FaultOptions(call, code, false));
+}
+
+GlimmetRun RunWithPersistentFault(const std::string& folder, const std::vector<std::string>& arguments,
+                                  std::size_t call, int code) {
+  return RunGlimmet(folder, arguments, FaultOptions(call, code, true));
+}
+
+ChildSetup FaultSetup(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
+                      int code, bool persists) {
+  return GlimmetSetup(folder, arguments, FaultOptions(call, code, persists));
 }
 
 int KilledStatus() { return ProgramRunsUnderWine() ? KilledExitCode : -SIGKILL; }

@@ -23,6 +23,8 @@ std::vector<FileCall> LoggedCalls(const GlimmetRun& run);
 inline constexpr std::size_t FaultRunBlock = 1000;
 
 inline constexpr int KillThere = -1;
+// The run stops before the call until a file RESUME stands in its folder.
+inline constexpr int PauseThere = -2;
 // The exit code of the Windows build killed at a call (TerminateProcess has
 // no signal to end it with): what a shell reports for SIGKILL.
 inline constexpr int KilledExitCode = 128 + 9;
@@ -33,6 +35,12 @@ int KilledStatus();
 // error code, or killed there with KillThere; call 0 fails nothing.
 GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
                         int code);
+// The same with every call from number call on failing with code.
+GlimmetRun RunWithPersistentFault(const std::string& folder, const std::vector<std::string>& arguments,
+                                  std::size_t call, int code);
+// How either starts the program, for a run started beside others.
+ChildSetup FaultSetup(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
+                      int code, bool persists = false);
 
 // The number (from 1) of the first call after calls[from - 1] (from 0: any)
 // that has this operation and name, or 0 when there is none.

@@ -11,7 +11,8 @@
 #include "support/ChildProcess.h"
 #include "support/ProgramUnderTest.h"
 
-GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments, const RunOptions& options) {
+ChildSetup GlimmetSetup(const std::string& folder, const std::vector<std::string>& arguments,
+                        const RunOptions& options) {
   ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit,
                    options.AddressSpaceLimit};
   const bool switchUser = options.AsNobody && ::geteuid() == 0;
@@ -30,8 +31,11 @@ GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>&
     setup.Set.emplace_back("WINEPREFIX", prefix);
     setup.Set.emplace_back("HOME", std::filesystem::path(prefix).parent_path().string());
   }
+  return setup;
+}
 
-  ChildProcess child(setup);
+GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments, const RunOptions& options) {
+  ChildProcess child(GlimmetSetup(folder, arguments, options));
   std::optional<int> status = child.Wait(std::chrono::seconds(options.TimeoutSeconds));
   if (!status) {
     child.Signal(SIGKILL);

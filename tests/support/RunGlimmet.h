@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/SpriteSets.h"
 
 // What one run left behind on its way out.
@@ -59,6 +60,11 @@ struct RunOptions {
 // (an empty one included), in folder, with standard input reading nothing.
 GlimmetRun RunGlimmet(const std::string& folder, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
+
+// How RunGlimmet starts the program, for a test that starts it itself and
+// does something else while it runs.
+ChildSetup GlimmetSetup(const std::string& folder, const std::vector<std::string>& arguments,
+                        const RunOptions& options = {});
 
 // Gives path the mode whose bits for others say what a run with
 // RunOptions.AsNobody may do with it: 0644 lets it read the file, not change

@@ -17,7 +17,7 @@ TEST(ParameterTable, KeepsFiveWholeAndCountsAll) {
 
 struct SelectionCase {
   std::vector<std::string> Arguments;
-  std::uint8_t PaletteChoice;
+  Game PaletteChoice;
   CommandChoice Command;
   std::string BaseName;
   std::size_t Next;
@@ -25,32 +25,33 @@ struct SelectionCase {
 
 TEST(ReadCommandAndBaseName, TableOfCommandLines) {
   using enum CommandChoice;
+  using enum Game;
   const std::vector<SelectionCase> cases = {
-      {{"SPRITES"}, 0, View, "SPRITES", 2},
-      {{"-1", "SPRITES"}, 0, View, "SPRITES", 3},
-      {{"-2", "x", "A.PCK"}, 1, ExtractAll, "A", 4},
-      {{"X", "A"}, 0, ExtractAll, "A", 3},
-      {{"e", "A"}, 0, ExtractOne, "A", 3},
-      {{"E", "A", "1"}, 0, ExtractOne, "A", 3},
-      {{"r", "A"}, 0, Replace, "A", 3},
-      {{"R", "S"}, 0, Replace, "S", 3},
-      {{"V", "A"}, 0, View, "A", 3},
-      {{"x"}, 0, ExtractAll, "", 3},
-      {{"-2"}, 1, View, "", 3},
-      {{"xx", "A"}, 0, View, "xx", 2},
-      {{"x", "-2", "A"}, 0, ExtractAll, "-2", 3},
-      {{"x", "-3"}, 0, ExtractAll, "-3", 3},
-      {{"SPRITES.DAT.OLD"}, 0, View, "SPRITES.DAT", 2},
-      {{"../a.b/C.D.E"}, 0, View, "../a.b/C.D", 2},
-      {{"./C"}, 0, View, "./C", 2},
-      {{"v", ".hidden"}, 0, View, "", 3},
-      {{"v", "dir/"}, 0, View, "dir/", 3},
-      {{"a\\b.c"}, 0, View, "a\\b", 2},
+      {{"SPRITES"}, Xcom1, View, "SPRITES", 2},
+      {{"-1", "SPRITES"}, Xcom1, View, "SPRITES", 3},
+      {{"-2", "x", "A.PCK"}, Xcom2, ExtractAll, "A", 4},
+      {{"X", "A"}, Xcom1, ExtractAll, "A", 3},
+      {{"e", "A"}, Xcom1, ExtractOne, "A", 3},
+      {{"E", "A", "1"}, Xcom1, ExtractOne, "A", 3},
+      {{"r", "A"}, Xcom1, Replace, "A", 3},
+      {{"R", "S"}, Xcom1, Replace, "S", 3},
+      {{"V", "A"}, Xcom1, View, "A", 3},
+      {{"x"}, Xcom1, ExtractAll, "", 3},
+      {{"-2"}, Xcom2, View, "", 3},
+      {{"xx", "A"}, Xcom1, View, "xx", 2},
+      {{"x", "-2", "A"}, Xcom1, ExtractAll, "-2", 3},
+      {{"x", "-3"}, Xcom1, ExtractAll, "-3", 3},
+      {{"SPRITES.DAT.OLD"}, Xcom1, View, "SPRITES.DAT", 2},
+      {{"../a.b/C.D.E"}, Xcom1, View, "../a.b/C.D", 2},
+      {{"./C"}, Xcom1, View, "./C", 2},
+      {{"v", ".hidden"}, Xcom1, View, "", 3},
+      {{"v", "dir/"}, Xcom1, View, "dir/", 3},
+      {{"a\\b.c"}, Xcom1, View, "a\\b", 2},
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Arguments));
     RunSettings settings;
-    settings.PaletteChoice = 7;
+    settings.PaletteChoice = Game::Xcom2;
     const std::size_t next = ReadCommandAndBaseName(MakeParameterTable(c.Arguments), settings);
     EXPECT_EQ(settings.PaletteChoice, c.PaletteChoice);
     EXPECT_EQ(settings.Command, c.Command);

@@ -54,9 +54,8 @@ TEST(GamePalettes, EntriesWithAFixedRole) {
 TEST(GamePalettes, ValuesAreSixBitAndTheChoiceSelects) {
   for (auto value : Xcom1Palette) EXPECT_LE(value, 63);
   for (auto value : Xcom2Palette) EXPECT_LE(value, 63);
-  EXPECT_EQ(&SelectedPalette(0), &Xcom1Palette);
-  EXPECT_EQ(&SelectedPalette(1), &Xcom2Palette);
-  EXPECT_EQ(&SelectedPalette(7), &Xcom2Palette);
+  EXPECT_EQ(&SelectedPalette(Game::Xcom1), &Xcom1Palette);
+  EXPECT_EQ(&SelectedPalette(Game::Xcom2), &Xcom2Palette);
 }
 
 }  // namespace

@@ -51,11 +51,12 @@ TEST(RandomInput, WholeSetsExportOrFailCleanly) {
     WriteFileBytes(folder / "SET.tab", tab);
     const SpriteFiles files = SpriteFilesOf(folder / "SET");
     const PictureIndex index = LoadIndex(files, pck.size());
+    FileHandle pckFile = OpenForReading(files.Pck);
     ASSERT_GE(index.Count, 1u);
     ASSERT_EQ(index.Offsets.size(), index.Count + 2u);
     for (std::uint32_t n = 1; n <= index.Count; ++n) {
       try {
-        ExtractPicture(files, index, MakeBmpPalette(Xcom1Palette), n, folder / "OUT.bmp");
+        ExtractPicture(pckFile, index, MakeBmpPalette(Xcom1Palette), n, folder / "OUT.bmp");
         const Bytes bmp = ReadFileBytes(folder / "OUT.bmp");
         ASSERT_GE(bmp.size(), 1078u + 32);
         ASSERT_LE(bmp.size(), 1078u + 32 * 62);

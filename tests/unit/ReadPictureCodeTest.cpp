@@ -2,6 +2,7 @@
 
 #include "archive/ReadPictureCode.h"
 #include "base/Failures.h"
+#include "platform/Files.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -9,7 +10,8 @@ namespace {
 // The bytes of picture n as the code handed over reads them.
 PictureCode CodeOf(const SpriteFiles& files, const PictureIndex& index, std::uint32_t n) {
   PictureCode code;
-  ReadPictureCode(files, index, n, [&code](const StoredCode& stored) {
+  FileHandle pck = OpenForReading(files.Pck);
+  ReadPictureCode(pck, index, n, [&code](const StoredCode& stored) {
     code.resize(stored.Length);
     stored.Source.ReadAt(stored.Start, code);
   });

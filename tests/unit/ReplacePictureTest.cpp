@@ -21,6 +21,10 @@ Canvas Opaque(int rows, std::uint8_t value = 9) {
 
 Bytes Tab(const std::vector<std::uint64_t>& offsets, int width) { return TabFile(offsets, width); }
 
+OpenedSet OpenForReplace(const SpriteFiles& files) {
+  return OpenSet(files, SetUse::Write, [](SetNotice, const std::string&) { ADD_FAILURE() << "a notice"; });
+}
+
 struct Set {
   explicit Set(std::size_t pckSize, std::optional<Bytes> tab) {
     WriteFileBytes(folder / "SET.pck", Filler(pckSize, 1));
@@ -29,29 +33,40 @@ struct Set {
   SpriteFiles Files() const { return SpriteFilesOf(folder / "SET"); }
   std::uint64_t PckSize() const { return ReadFileBytes(folder / "SET.pck").size(); }
   PictureIndex Index() const { return LoadIndex(Files(), PckSize()); }
-  void Replace(std::uint16_t number, const Canvas& canvas) {
-    PictureIndex index = Index();
-    ReplacePicture(Files(), PckSize(), index, number, canvas);
+  OpenedSet Open() const { return OpenForReplace(Files()); }
+  PictureIndex Replace(std::uint16_t number, const Canvas& canvas) {
+    OpenedSet opened = Open();
+    return ReplacePicture(opened, number, canvas);
   }
 
   TempFolder folder;
 };
 
-TEST(ReplacePicture, ShiftsTheOffsetsAfterThePictureInMemory) {
+TEST(ReplacePicture, ReturnsTheIndexWithTheOffsetsAfterThePictureShifted) {
   Set set(40, Tab({0, 10, 20, 30}, 2));
-  PictureIndex index = set.Index();
-  ReplacePicture(set.Files(), 40, index, 2, Opaque(1));
+  OpenedSet opened = set.Open();
+  const PictureIndex index = ReplacePicture(opened, 2, Opaque(1));
   EXPECT_EQ(index.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 44, 54, 64}));
   EXPECT_EQ(index.Count, 4u);
+  EXPECT_EQ(opened.Index.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 20, 30, 40})) << "the index read stays";
 }
 
-TEST(ReplacePicture, AppendLeavesTheIndexInMemory) {
+// The index returned is the one the next command reads from the pair.
+TEST(ReplacePicture, AppendReturnsTheIndexWithTheNewPicture) {
+  for (const std::optional<Bytes>& tab : {std::optional<Bytes>(Tab({0, 10, 20, 30}, 2)),
+                                          std::optional<Bytes>(Tab({0, 10, 20, 30}, 4)), std::optional<Bytes>()}) {
+    Set set(40, tab);
+    OpenedSet opened = set.Open();
+    const PictureIndex before = opened.Index;
+    const PictureIndex index = ReplacePicture(opened, 9, Opaque(1));
+    EXPECT_EQ(opened.Index.Offsets, before.Offsets);
+    const PictureIndex read = set.Index();
+    EXPECT_EQ(index.Offsets, read.Offsets);
+    EXPECT_EQ(index.Count, read.Count);
+    EXPECT_FALSE(index.IndexMissing);
+  }
   Set set(40, Tab({0, 10, 20, 30}, 2));
-  PictureIndex index = set.Index();
-  const PictureIndex before = index;
-  ReplacePicture(set.Files(), 40, index, 9, Opaque(1));
-  EXPECT_EQ(index.Offsets, before.Offsets);
-  EXPECT_EQ(index.Count, before.Count);
+  set.Replace(9, Opaque(1));
   EXPECT_EQ(ReadFileBytes(set.folder / "SET.tab"), Tab({0, 10, 20, 30, 40}, 2));
 }
 
@@ -102,11 +117,11 @@ TEST_P(ReplaceRefusalTest, RefusesBeforeAnythingChanges) {
   WriteFileBytes(folder / "SET.pck", pck);
   if (c.tab && c.tab->empty()) std::filesystem::create_directory(folder / "SET.tab");
   if (c.tab && !c.tab->empty()) WriteFileBytes(folder / "SET.tab", *c.tab);
-  const SpriteFiles files = SpriteFilesOf(folder / "SET");
-  PictureIndex index = LoadIndex(files, c.pckSize);
+  OpenedSet opened = OpenForReplace(SpriteFilesOf(folder / "SET"));
+  ASSERT_EQ(opened.PckSize, c.pckSize);
 
   try {
-    ReplacePicture(files, c.pckSize, index, c.number, Opaque(c.rows));
+    ReplacePicture(opened, c.number, Opaque(c.rows));
     ADD_FAILURE() << "not refused";
   } catch (const NumberedError& error) {
     EXPECT_EQ(static_cast<int>(error.Number), c.refusal.number);
@@ -168,9 +183,11 @@ TEST(ReplacePicture, OffsetsBeyond32BitsAreTooBigForAnyTabFile) {
   };
   for (const Case& c : {Case{"append", Tab({0, 10}, 4), 3}, Case{"shift", Tab({0, 10, 0xFFFFFFF0}, 4), 1}}) {
     Set set(40, c.Tab);
-    PictureIndex index = LoadIndex(set.Files(), past32Bits);
+    OpenedSet opened = set.Open();
+    opened.PckSize = past32Bits;
+    opened.Index = LoadIndex(set.Files(), past32Bits);
     try {
-      ReplacePicture(set.Files(), past32Bits, index, c.Number, Opaque(1));
+      ReplacePicture(opened, c.Number, Opaque(1));
       ADD_FAILURE() << c.Name << ": not refused";
     } catch (const NumberedError& error) {
       EXPECT_EQ(error.Number, ErrorNumber::PckTooBigForTab) << c.Name;

@@ -1,8 +1,8 @@
-/* The floor under `glimmet x SET`: the same files opened, read, created and
- * written, in the same order, and the same console texts, each in one write
- * as the program makes them, with no decoding. Per picture: the progress
- * text; open, seek, read and close of the PCK file; create, one write and
- * close of the BMP file; "Done." and its line end. The TAB file holds 4-byte offsets.
+/* The floor under `glimmet x SET`: the least work x can do. The PCK file is
+ * opened once; then per picture: the progress text in one write, the code
+ * read with one positioned read, the BMP file created, written in one write
+ * and closed (each file new), and "Done." with its line end in one more
+ * write. No decoding. The TAB file holds 4-byte offsets.
  * Usage: ExtractAllFloor PCK TAB NAME-PREFIX ROWS
  * (each BMP file is NAME-PREFIX, the number in three digits or more, ".bmp"
  * with a header, a palette and ROWS rows of pixels) */
@@ -23,11 +23,10 @@ int main(int argc, char **argv) {
   if (rows < 1 || rows > 62) return 2;
   say("\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n", 40);
 
-  int fd = open(argv[1], O_RDONLY);
+  const int pckFd = open(argv[1], O_RDONLY);
   struct stat pck;
-  if (fd < 0 || fstat(fd, &pck) != 0) return 1;
-  close(fd);
-  fd = open(argv[2], O_RDONLY);
+  if (pckFd < 0 || fstat(pckFd, &pck) != 0) return 1;
+  int fd = open(argv[2], O_RDONLY);
   if (fd < 0) return 1;
   const ssize_t tabLength = read(fd, tab, sizeof tab);
   close(fd);
@@ -45,14 +44,12 @@ int main(int argc, char **argv) {
     char name[4096], progress[4200];
     snprintf(name, sizeof name, "%s%03ld.bmp", argv[3], n);
     say(progress, (size_t)snprintf(progress, sizeof progress, "Writing %s ... ", name));
-    fd = open(argv[1], O_RDONLY);
-    if (fd < 0 || lseek(fd, start, SEEK_SET) != (off_t)start || read(fd, code, end - start) != (ssize_t)(end - start))
-      return 1;
-    close(fd);
+    if (pread(pckFd, code, end - start, start) != (ssize_t)(end - start)) return 1;
     fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0 || write(fd, bmp, bmpLength) != (ssize_t)bmpLength) return 1;
     close(fd);
     say("Done.\r\n", 7);
   }
+  close(pckFd);
   return 0;
 }

@@ -1,10 +1,10 @@
-// The file layer on Windows. Names are UTF-8 inside the program and wide at
-// the call; every file is opened in binary, shared with other programs for
+// The bare file calls on Windows, over HANDLEs. Names are UTF-8 inside the
+// program and wide at the call; every file is opened in binary, shared with other programs for
 // reading, writing and deleting as on POSIX systems. Windows' own error codes
 // become the Linux numbers (SystemErrors.h), so a runtime error reads the
 // same on both systems. The file system matches names without regard to
 // case itself, so a name is used as given.
-#include "platform/Files.h"
+#include "platform/RawFiles.h"
 
 #include <windows.h>
 // windows.h names CreateFileW's macro after the program's own CreateFile.
@@ -16,21 +16,12 @@
 #include <vector>
 
 #include "base/Failures.h"
-#include "platform/FileCallWatch.h"
+#include "platform/Files.h"
 #include "platform/PathSeparators.h"
 #include "platform/windows/SystemErrors.h"
 #include "platform/windows/WideText.h"
 
 namespace {
-
-// Windows keeps kernel handles within 32 bits, also in 64-bit programs, so
-// a handle fits the descriptor that FileHandle holds; INVALID_HANDLE_VALUE
-// is -1 either way.
-HANDLE HandleOf(const FileHandle& file) { return ::LongToHandle(file.Descriptor()); }
-
-[[noreturn]] void Raise(int code, const char* operation, const std::string& name) {
-  throw FileError{code, operation, name};
-}
 
 // A name that is not UTF-8 is one the system cannot take.
 std::optional<std::wstring> WideName(const std::string& name) {
@@ -38,11 +29,6 @@ std::optional<std::wstring> WideName(const std::string& name) {
   return WideFromUtf8(name);
 }
 
-std::wstring WidePath(const std::string& name, const char* operation) {
-  std::optional<std::wstring> wide = WideName(name);
-  if (!wide) Raise(LinuxErrorCode(ERROR_INVALID_NAME), operation, name);
-  return *wide;
-}
 
 // The part of name up to and including its last path separator: the folder
 // it lies in, as a prefix ("" for the current folder).
@@ -95,15 +81,6 @@ HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD fla
   return ::CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition, flags, nullptr);
 }
 
-FileHandle OpenWith(const std::string& name, DWORD access, DWORD disposition, const char* operation) {
-  NoteFileCall(operation, name);
-  const HANDLE handle = Open(WidePath(name, operation), access, disposition);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    Raise(OpenErrorCode(error, name), operation, name);
-  }
-  return FileHandle(::HandleToLong(handle), name);
-}
 
 // ReadFile and WriteFile move at most a DWORD of bytes at a time.
 DWORD Piece(std::size_t left) { return static_cast<DWORD>(std::min<std::size_t>(left, DWORD{1} << 30)); }
@@ -117,164 +94,178 @@ OVERLAPPED At(std::uint64_t position) {
   return at;
 }
 
-// Repeats move(done, &moved), a ReadFile or WriteFile of the bytes from done
-// on, until size bytes have moved or a call moves none; returns how many
-// moved. A read that starts at the end of the file moves none.
-template <typename Move>
-std::size_t Transfer(const FileHandle& file, const char* operation, std::size_t size, Move&& move) {
-  std::size_t done = 0;
-  while (done < size) {
-    DWORD moved = 0;
-    if (!move(done, &moved)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_HANDLE_EOF) break;
-      Raise(LinuxErrorCode(error), operation, file.Name());
-    }
-    if (moved == 0) break;
-    done += moved;
-  }
-  return done;
-}
+int LastError() { return LinuxErrorCode(::GetLastError()); }
 
-void SetEnd(FileHandle& file, std::uint64_t length, const char* operation) {
+int SetEnd(HANDLE handle, std::uint64_t length) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-  if (!::SetFileInformationByHandle(HandleOf(file), FileEndOfFileInfo, &end, sizeof end))
-    Raise(LinuxErrorCode(::GetLastError()), operation, file.Name());
+  return ::SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : LastError();
 }
+
+// The set's lock is one byte far past any data a sprite set holds: a lock on
+// Windows keeps other programs from the bytes it covers, and no program
+// reads there.
+constexpr std::uint64_t LockedByte = std::uint64_t{1} << 62;
 
 }  // namespace
 
-FileHandle::FileHandle(int descriptor, std::string name) : Fd(descriptor), FileName(std::move(name)) {}
-
-FileHandle::FileHandle(FileHandle&& other) noexcept : Fd(other.Fd), FileName(std::move(other.FileName)) {
-  other.Fd = -1;
+int RawOpen(const std::string& name, OpenKind kind, std::uint32_t, RawHandle& handle) {
+  const std::optional<std::wstring> path = WideName(name);
+  if (!path) return LinuxErrorCode(ERROR_INVALID_NAME);
+  DWORD access = GENERIC_READ;
+  DWORD disposition = OPEN_EXISTING;
+  DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  switch (kind) {
+    case OpenKind::Read:
+      break;
+    case OpenKind::Update:
+      access = GENERIC_READ | GENERIC_WRITE;
+      break;
+    case OpenKind::Create:
+      access = GENERIC_WRITE;
+      disposition = CREATE_ALWAYS;
+      break;
+    case OpenKind::CreateNew:
+      // The folder's rights pass to the new file, as the PCK file got them.
+      access = GENERIC_WRITE;
+      disposition = CREATE_NEW;
+      break;
+    case OpenKind::ReadOwnName:
+      flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+      break;
+  }
+  const HANDLE opened = Open(*path, access, disposition, flags);
+  if (opened == INVALID_HANDLE_VALUE) return OpenErrorCode(::GetLastError(), name);
+  handle = opened;
+  return 0;
 }
 
-FileHandle::~FileHandle() {
-  if (Fd != -1) ::CloseHandle(HandleOf(*this));
+int RawReadAt(RawHandle handle, std::uint64_t position, std::uint8_t* into, std::size_t size, std::size_t& moved) {
+  OVERLAPPED at = At(position);
+  DWORD got = 0;
+  if (!::ReadFile(handle, into, Piece(size), &got, &at)) {
+    if (::GetLastError() != ERROR_HANDLE_EOF) return LastError();
+    got = 0;
+  }
+  moved = got;
+  return 0;
 }
 
-FileHandle OpenForReading(const std::string& name) { return OpenWith(name, GENERIC_READ, OPEN_EXISTING, "open"); }
-
-FileHandle OpenForUpdate(const std::string& name) {
-  return OpenWith(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, "open");
+int RawWriteAt(RawHandle handle, std::uint64_t position, const std::uint8_t* bytes, std::size_t size,
+               std::size_t& moved) {
+  OVERLAPPED at = At(position);
+  DWORD put = 0;
+  if (!::WriteFile(handle, bytes, Piece(size), &put, &at)) return LastError();
+  moved = put;
+  return 0;
 }
 
-FileHandle CreateFile(const std::string& name) { return OpenWith(name, GENERIC_WRITE, CREATE_ALWAYS, "create"); }
-
-void ReadBytes(FileHandle& file, std::span<std::uint8_t> into) {
-  NoteFileCall("read", file.Name());
-  const std::size_t got = Transfer(file, "read", into.size(), [&](std::size_t done, DWORD* moved) {
-    return ::ReadFile(HandleOf(file), into.data() + done, Piece(into.size() - done), moved, nullptr);
-  });
-  if (got < into.size()) throw ShortRead(file.Name());
+int RawSize(RawHandle handle, std::uint64_t& size) {
+  LARGE_INTEGER got{};
+  if (!::GetFileSizeEx(handle, &got)) return LastError();
+  size = static_cast<std::uint64_t>(got.QuadPart);
+  return 0;
 }
 
-std::size_t ReadBytesUpTo(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into) {
-  NoteFileCall("read", file.Name());
-  return Transfer(file, "read", into.size(), [&](std::size_t done, DWORD* moved) {
-    OVERLAPPED at = At(position + done);
-    return ::ReadFile(HandleOf(file), into.data() + done, Piece(into.size() - done), moved, &at);
-  });
-}
-
-void ReadBytesAt(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into) {
-  if (ReadBytesUpTo(file, position, into) < into.size()) throw ShortRead(file.Name());
-}
-
-void WriteBytes(FileHandle& file, std::span<const std::uint8_t> bytes) {
-  NoteFileCall("write", file.Name());
-  const std::size_t put = Transfer(file, "write", bytes.size(), [&](std::size_t done, DWORD* moved) {
-    return ::WriteFile(HandleOf(file), bytes.data() + done, Piece(bytes.size() - done), moved, nullptr);
-  });
-  if (put < bytes.size()) Raise(ShortWriteCode, "write", file.Name());
-}
-
-void WriteBytesAt(FileHandle& file, std::uint64_t position, std::span<const std::uint8_t> bytes) {
-  NoteFileCall("write", file.Name());
-  const std::size_t put = Transfer(file, "write", bytes.size(), [&](std::size_t done, DWORD* moved) {
-    OVERLAPPED at = At(position + done);
-    return ::WriteFile(HandleOf(file), bytes.data() + done, Piece(bytes.size() - done), moved, &at);
-  });
-  if (put < bytes.size()) Raise(ShortWriteCode, "write", file.Name());
-}
-
-std::uint64_t FileSize(FileHandle& file) {
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(HandleOf(file), &size)) Raise(LinuxErrorCode(::GetLastError()), "size", file.Name());
-  return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-void TruncateAt(FileHandle& file, std::uint64_t length) {
-  NoteFileCall("truncate", file.Name());
-  SetEnd(file, length, "truncate");
-}
+int RawTruncate(RawHandle handle, std::uint64_t length) { return SetEnd(handle, length); }
 
 // Zero bytes are written from the old end to the new one: that takes the
 // disk's room for them on every file system. Setting the end of the file
 // would not under wine, where the file becomes sparse, nor on a sparse or
 // compressed file; the splice then overwrites the zeros.
-void ReserveSize(FileHandle& file, std::uint64_t length) {
-  NoteFileCall("write", file.Name());
-  const std::uint64_t size = FileSize(file);
-  if (length <= size) return;
+int RawReserveSize(RawHandle handle, std::uint64_t length) {
+  std::uint64_t size = 0;
+  if (const int code = RawSize(handle, size); code != 0) return code;
+  if (length <= size) return 0;
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(std::min<std::uint64_t>(length - size, 1u << 16)));
   for (std::uint64_t at = size; at < length;) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), length - at));
-    const std::size_t put = Transfer(file, "write", piece, [&](std::size_t done, DWORD* moved) {
-      OVERLAPPED place = At(at + done);
-      return ::WriteFile(HandleOf(file), zeros.data() + done, Piece(piece - done), moved, &place);
-    });
-    if (put < piece) Raise(ShortWriteCode, "write", file.Name());
-    at += piece;
+    std::size_t moved = 0;
+    if (const int code = RawWriteAt(handle, at, zeros.data(), piece, moved); code != 0) return code;
+    if (moved == 0) return ShortWriteCode;
+    at += moved;
   }
+  return 0;
 }
 
 // Room that Windows sets aside for a file beyond its end (its allocation
 // size) is given back when the file is closed, and wine cannot set it at
 // all: what the file has already (its last cluster) and what the disk has
 // free for this user must do.
-void ReserveRoom(FileHandle& file, std::uint64_t length) {
-  NoteFileCall("write", file.Name());
+int RawReserveRoom(RawHandle handle, const std::string& name, std::uint64_t length) {
   FILE_STANDARD_INFO standing{};
-  if (!::GetFileInformationByHandleEx(HandleOf(file), FileStandardInfo, &standing, sizeof standing))
-    Raise(LinuxErrorCode(::GetLastError()), "write", file.Name());
+  if (!::GetFileInformationByHandleEx(handle, FileStandardInfo, &standing, sizeof standing)) return LastError();
   const auto has = static_cast<std::uint64_t>(std::max(standing.EndOfFile.QuadPart, standing.AllocationSize.QuadPart));
-  if (length <= has) return;
-  const std::string folder = FolderPrefix(file.Name());
-  const std::wstring path = WidePath(folder.empty() ? "." : folder, "write");
+  if (length <= has) return 0;
+  const std::string folder = FolderPrefix(name);
+  const std::optional<std::wstring> path = WideName(folder.empty() ? "." : folder);
+  if (!path) return LinuxErrorCode(ERROR_INVALID_NAME);
   ULARGE_INTEGER free{};
-  if (!::GetDiskFreeSpaceExW(path.c_str(), &free, nullptr, nullptr))
-    Raise(LinuxErrorCode(::GetLastError()), "write", file.Name());
-  if (free.QuadPart < length - has) Raise(LinuxErrorCode(ERROR_DISK_FULL), "write", file.Name());
+  if (!::GetDiskFreeSpaceExW(path->c_str(), &free, nullptr, nullptr)) return LastError();
+  return free.QuadPart < length - has ? LinuxErrorCode(ERROR_DISK_FULL) : 0;
 }
 
-void FlushFile(FileHandle& file) {
-  NoteFileCall("flush", file.Name());
-  if (!::FlushFileBuffers(HandleOf(file))) Raise(LinuxErrorCode(::GetLastError()), "flush", file.Name());
-}
+int RawFlush(RawHandle handle) { return ::FlushFileBuffers(handle) ? 0 : LastError(); }
 
-void CloseFile(FileHandle& file) {
-  NoteFileCall("close", file.Name());
-  const HANDLE handle = HandleOf(file);
-  file.Release();
-  if (!::CloseHandle(handle)) Raise(LinuxErrorCode(::GetLastError()), "close", file.Name());
-}
+int RawClose(RawHandle handle) { return ::CloseHandle(handle) ? 0 : LastError(); }
 
 // Windows has no call that brings a folder's entries to the disk: its file
 // systems keep their own log of created and removed names.
-void FlushFolderOf(const std::string& name) { NoteFileCall("flush", name); }
+int RawFlushFolderOf(const std::string&) { return 0; }
 
-void RemoveFile(const std::string& name) {
-  NoteFileCall("remove", name);
-  if (!::DeleteFileW(WidePath(name, "remove").c_str())) Raise(OpenErrorCode(::GetLastError(), name), "remove", name);
+int RawRemove(const std::string& name, bool) {
+  const std::optional<std::wstring> path = WideName(name);
+  if (!path) return LinuxErrorCode(ERROR_INVALID_NAME);
+  return ::DeleteFileW(path->c_str()) ? 0 : OpenErrorCode(::GetLastError(), name);
 }
+
+int RawTryLock(RawHandle handle, bool exclusive, LockOutcome& outcome) {
+  OVERLAPPED at = At(LockedByte);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (::LockFileEx(handle, flags, 0, 1, 0, &at)) {
+    outcome = LockOutcome::Taken;
+    return 0;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+    outcome = LockOutcome::Busy;
+    return 0;
+  }
+  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+    outcome = LockOutcome::Unsupported;
+    return 0;
+  }
+  return LinuxErrorCode(error);
+}
+
+int RawUnlock(RawHandle handle) {
+  OVERLAPPED at = At(LockedByte);
+  return ::UnlockFileEx(handle, 0, 1, 0, &at) ? 0 : LastError();
+}
+
+// Locks of one handle stack: a shared lock taken over its own exclusive one
+// stands once the exclusive one, which goes first, is let go.
+int RawShareLock(RawHandle handle) {
+  OVERLAPPED at = At(LockedByte);
+  if (!::LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return LastError();
+  return RawUnlock(handle);
+}
+
+bool RawIsRegular(RawHandle handle) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  return ::GetFileInformationByHandle(handle, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// A file's owner is no part of what Windows gives a program cheaply; the
+// folder's rights decide who may put a file beside the set.
+bool RawOwnedAlike(RawHandle, RawHandle) { return true; }
+
+std::uint32_t RawModeBits(RawHandle) { return 0; }
 
 // Windows has no limit on the size of the files a process writes.
 std::uint64_t FileSizeLimit() { return std::numeric_limits<std::uint64_t>::max(); }
-
-void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) { ReadBytesAt(File, position, into); }
 
 bool FileExists(const std::string& name) {
   const std::optional<std::wstring> path = WideName(name);
@@ -291,12 +282,32 @@ void CheckNameFits(const std::string& name) {
   const std::optional<std::wstring> path = WideName(name);
   if (!path || ::GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES) return;
   const int code = OpenErrorCode(::GetLastError(), name);
-  if (code == NameTooLongErrorCode) Raise(code, "open", name);
+  if (code == NameTooLongErrorCode) throw FileError{code, "open", name};
 }
 
 bool NameTaken(const std::string& name) {
   const std::optional<std::wstring> path = WideName(name);
   return path && ::GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool OwnNameTaken(const std::string& name) { return NameTaken(name); }
+
+bool OwnNameIsRegularFile(const std::string& name) {
+  const std::optional<std::wstring> path = WideName(name);
+  const DWORD attributes = path ? ::GetFileAttributesW(path->c_str()) : INVALID_FILE_ATTRIBUTES;
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+// Links are rare on Windows and need rights to make: a name leads to the
+// file of that name, spelled as the folder holds it.
+std::string LinkTarget(const std::string& name) {
+  const std::optional<std::wstring> path = WideName(name);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = path ? ::FindFirstFileW(path->c_str(), &found) : INVALID_HANDLE_VALUE;
+  if (search == INVALID_HANDLE_VALUE) return name;
+  ::FindClose(search);
+  return FolderPrefix(name) + Utf8FromWide(found.cFileName);
 }
 
 // Windows has no test for "may add a file to this folder" that holds on

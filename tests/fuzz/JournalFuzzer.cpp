@@ -1,0 +1,94 @@
+// A command run beside a journal of any bytes, most of them whole (with a
+// checksum that holds) and with numbers near or far from the set's: it
+// ends with a status of its own; nothing but the pair changes (and the
+// journal, when it is put back or was not whole); the PCK file never grows
+// by more than a journal that fits can give back, nor a TAB file put back
+// beyond the 4 bytes the rule allows; a journal that is ignored leaves the
+// pair as it was.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/PictureCode.h"
+#include "base/BreakRequest.h"
+#include "base/Failures.h"
+#include "bitmap/BmpFile.h"
+#include "bitmap/GamePalettes.h"
+#include "frontend/RunProgram.h"
+#include "fuzz/Check.h"
+#include "fuzz/JournalInput.h"
+#include "fuzz/ProgramInSandbox.h"
+#include "fuzz/Sandbox.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Folder = SandboxListing;
+
+const std::vector<std::vector<std::string>> Commands = {
+    {"x", "S"}, {"e", "S", "2", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"}};
+
+// At most this many bytes of PCK and TAB file: x writes a file per picture.
+constexpr std::size_t MostSetBytes = 16384;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool entered = (EnterSandbox(), true);
+  Check(entered, "the sandbox is entered");
+  static const Bytes bmp = [] {
+    Canvas canvas;
+    canvas.Rows = 3;
+    canvas.Pixels.fill(7);
+    return EncodeBmp(canvas, MakeBmpPalette(Xcom1Palette));
+  }();
+  FuzzInput input({data, size});
+  const std::vector<std::string>& words = Commands[input.Byte() % Commands.size()];
+  const bool withTab = input.Byte() % 4 != 0;
+  Bytes pck = input.Block();
+  Bytes tab = input.Block();
+  pck.resize(std::min(pck.size(), MostSetBytes));
+  tab.resize(std::min(tab.size(), MostSetBytes / 8));
+  const Bytes journal = ReadJournalInput(input, pck.size());
+
+  ClearSandbox();
+  WriteFileBytes("S.pck", pck);
+  if (withTab) WriteFileBytes("S.tab", tab);
+  WriteFileBytes("P.bmp", bmp);
+  WriteFileBytes("S.pck-journal", journal);
+  const Folder before = SandboxContents();
+
+  CollectedConsole console;
+  SpaceBarUser user;
+  EmulatedPc pc(user);
+  const int status = RunProgram(words, console, pc);
+  ClearBreakRequest();
+
+  Check(status >= 0 && status <= 255 && status != InternalFailureCode, "the run ends with a status of its own");
+  const Folder after = SandboxContents();
+  for (const auto& [name, bytes] : after) {
+    if (name == "S.pck" || name == "S.tab" || name == "S.pck-journal") continue;
+    Check(name.ends_with(".bmp") && (name == "P.bmp" ? bytes == bmp : words[0] == "x" || words[0] == "e"),
+          "nothing but the pair changes, and x and e add BMP files");
+  }
+  Check(after.contains("S.pck"), "the PCK file stays");
+  const std::uint64_t pckAfter = after.at("S.pck").size();
+  const std::uint64_t reach = std::max<std::uint64_t>(JournalReach, journal.size());
+  Check(pckAfter <= pck.size() + reach + MaxEncodedLength, "the PCK file grows no more than a journal gives back");
+  // r itself may write a TAB file of 2-byte entries anew with 4-byte ones.
+  if (after.contains("S.tab") && words[0] != "r")
+    Check(after.at("S.tab").size() <= (withTab ? tab.size() : 0) + 4, "a put-back grows the TAB file by 4 bytes at most");
+  const bool ignored = console.Text.find("Ignored S.pck-journal: it does not fit S.pck.\r\n") != std::string::npos;
+  const bool restored = console.Text.find("Restored S.pck from S.pck-journal.\r\n") != std::string::npos;
+  Check(!(ignored && restored), "a journal is ignored or put back, not both");
+  if (ignored) {
+    Check(after.at("S.pck-journal") == journal, "an ignored journal is left as it is");
+    Check(after.at("S.pck") == pck && (withTab ? after.at("S.tab") == tab : !after.contains("S.tab")),
+          "an ignored journal leaves the pair as it was");
+    if (words[0] == "r") Check(status == 17, "r beside a journal that does not fit refuses with 017");
+  }
+  if (restored || !ignored) Check(!after.contains("S.pck-journal"), "a journal put back or not whole is deleted");
+  return 0;
+}
