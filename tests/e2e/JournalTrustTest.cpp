@@ -93,6 +93,27 @@ TEST_P(CraftedJournalTest, IsIgnoredAndLeftAloneAndRRefuses) {
   EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), crafted);
 }
 
+// --check reads beside it as x does; --rebuild-tab, which writes, refuses
+// as r does.
+TEST_P(CraftedJournalTest, TheTabCommandsIgnoreItAndARebuildRefuses) {
+  const FolderFiles set = MakeSet();
+  FolderFiles crafted = set;
+  crafted[Journal] = GetParam().Make(set);
+  TempFolder plain;
+  WriteFolder(plain.Path(), set);
+  const GlimmetRun plainCheck = RunGlimmet(plain.Path(), {"--check", "SET"});
+
+  TempFolder folder;
+  WriteFolder(folder.Path(), crafted);
+  const GlimmetRun check = RunGlimmet(folder.Path(), {"--check", "SET"});
+  EXPECT_EQ(check.Stdout, BannerText + Ignored + plainCheck.Stdout.substr(BannerText.size()));
+  EXPECT_EQ(check.Status, plainCheck.Status);
+  const GlimmetRun rebuild = RunGlimmet(folder.Path(), {"--rebuild-tab", "SET"});
+  EXPECT_EQ(rebuild.Stdout, BannerText + Ignored + Refused);
+  EXPECT_EQ(rebuild.Status, 17);
+  EXPECT_EQ(ReadFolder(folder.Path()), crafted);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CraftedJournalTest,
     ::testing::Values(

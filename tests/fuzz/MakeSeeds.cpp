@@ -244,7 +244,9 @@ void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
 }
 
 // Beside each set: a journal that fits, the crafted one that would empty
-// the pair, one near the set's size, and one cut off; for x, r and an append.
+// the pair, one near the set's size, one that gives back a TAB file longer by
+// many entries alone (as a rebuild's), and one cut off; for x, r, an append,
+// --check and --rebuild-tab.
 void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   for (std::size_t s = 0; s < sets.size() && s < 4; ++s) {
     const SpriteSet& set = sets[s];
@@ -252,7 +254,7 @@ void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
     const std::uint64_t from = size - std::min<std::uint64_t>(size, 10);
     const Bytes saved(set.Pck.begin() + static_cast<std::ptrdiff_t>(from), set.Pck.end());
     const Bytes fitting = WholeJournalBytes({size, from, static_cast<std::uint32_t>(set.Tab.size())}, saved, set.Tab);
-    for (const std::uint8_t command : {0, 2, 3}) {
+    for (const std::uint8_t command : {0, 2, 3, 5, 6}) {
       const auto start = [&](std::uint8_t form) {
         Bytes input = {command, 1};
         AddBlock(input, set.Pck);
@@ -280,6 +282,15 @@ void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       AddBlock(near, saved);
       AddBlock(near, set.Tab);
       seeds.Add("Journal", near);
+      Bytes longerTab = set.Tab;
+      longerTab.resize(set.Tab.size() + 40, 0);
+      Bytes tabOnly = start(2);
+      AddNumber(tabOnly, 0, 4);
+      AddNumber(tabOnly, 0, 2);
+      AddNumber(tabOnly, longerTab.size(), 4);
+      AddBlock(tabOnly, {});
+      AddBlock(tabOnly, longerTab);
+      seeds.Add("Journal", tabOnly);
     }
   }
 }
