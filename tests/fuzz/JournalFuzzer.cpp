@@ -31,7 +31,7 @@ namespace {
 using Folder = SandboxListing;
 
 const std::vector<std::vector<std::string>> Commands = {
-    {"x", "S"}, {"e", "S", "2", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"},
+    {"x", "S"}, {"e", "S", "2", "E"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"},
     {"--check", "S"}, {"--rebuild-tab", "S"}};
 
 // At most this many bytes of PCK and TAB file: x writes a file per picture.
