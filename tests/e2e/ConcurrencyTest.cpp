@@ -87,6 +87,23 @@ bool AwaitText(const ChildProcess& child, const std::function<std::string(const 
 std::string OutputOf(const ChildProcess& child) { return child.Output(); }
 std::string ErrorsOf(const ChildProcess& child) { return child.Errors(); }
 
+// Starts two runs together on the folder: each ends with status 0 and
+// prints what it prints alone, but for a "Waiting" line, and at most one of
+// them waits for the other. True when one waited.
+bool StartTogether(const std::string& folder, const std::vector<std::string>& first, const std::string& firstAlone,
+                   const std::vector<std::string>& second, const std::string& secondAlone) {
+  ChildProcess firstRun(GlimmetSetup(folder, first));
+  ChildProcess secondRun(GlimmetSetup(folder, second));
+  EXPECT_EQ(firstRun.Wait(60s), 0);
+  EXPECT_EQ(secondRun.Wait(60s), 0);
+  bool firstWaited = false;
+  bool secondWaited = false;
+  EXPECT_EQ(WithoutWaiting(firstRun.Output(), firstWaited), firstAlone);
+  EXPECT_EQ(WithoutWaiting(secondRun.Output(), secondWaited), secondAlone);
+  EXPECT_FALSE(firstWaited && secondWaited) << "each waited for the other";
+  return firstWaited || secondWaited;
+}
+
 TEST(Concurrency, TwoReplacementsStartedTogetherBothStandAndTellTheTruth) {
   const FolderFiles before = MakeSet();
   const Alone finished = RunAlone(RunAlone(before, ReplaceA).Files, ReplaceB);
@@ -96,16 +113,10 @@ TEST(Concurrency, TwoReplacementsStartedTogetherBothStandAndTellTheTruth) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     TempFolder folder;
     WriteFolder(folder.Path(), before);
-    ChildProcess first(GlimmetSetup(folder.Path(), ReplaceA));
-    ChildProcess second(GlimmetSetup(folder.Path(), ReplaceB));
-    EXPECT_EQ(first.Wait(60s), 0);
-    EXPECT_EQ(second.Wait(60s), 0);
-    bool firstWaited = false;
-    bool secondWaited = false;
-    EXPECT_EQ(WithoutWaiting(first.Output(), firstWaited), BannerText + "Reading A.bmp ... Done.\r\n");
-    EXPECT_EQ(WithoutWaiting(second.Output(), secondWaited), BannerText + "Reading B.bmp ... Done.\r\n");
-    EXPECT_FALSE(firstWaited && secondWaited) << "each waited for the other";
-    waits += firstWaited || secondWaited ? 1 : 0;
+    waits += StartTogether(folder.Path(), ReplaceA, BannerText + "Reading A.bmp ... Done.\r\n", ReplaceB,
+                           BannerText + "Reading B.bmp ... Done.\r\n")
+                 ? 1
+                 : 0;
     EXPECT_EQ(ReadFolder(folder.Path()), finished.Files) << "a replacement lost, or the set damaged";
     if (HasFailure()) return;
   }
@@ -270,15 +281,7 @@ TEST(Concurrency, RebuildTabBesideAReplacementLeavesASoundSet) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     TempFolder folder;
     WriteFolder(folder.Path(), before);
-    ChildProcess first(GlimmetSetup(folder.Path(), rebuild));
-    ChildProcess second(GlimmetSetup(folder.Path(), ReplaceA));
-    EXPECT_EQ(first.Wait(60s), 0);
-    EXPECT_EQ(second.Wait(60s), 0);
-    bool firstWaited = false;
-    bool secondWaited = false;
-    EXPECT_EQ(WithoutWaiting(first.Output(), firstWaited), rebuilt);
-    EXPECT_EQ(WithoutWaiting(second.Output(), secondWaited), replaced);
-    EXPECT_FALSE(firstWaited && secondWaited) << "each waited for the other";
+    StartTogether(folder.Path(), rebuild, rebuilt, ReplaceA, replaced);
     const FolderFiles after = ReadFolder(folder.Path());
     EXPECT_TRUE(after == rebuildFirst.Files || after == replaceFirst.Files) << "a change lost, or the set damaged";
     const GlimmetRun check = RunGlimmet(folder.Path(), {"--check", "SET"});
