@@ -33,11 +33,16 @@ enum class ErrorNumber : int {
   PckTooBigForTab = 11,
 };
 
+// Which picture file a refusal of the import (errors 6, 8 and 9) speaks of:
+// a BMP file, or a PNG file, which error 6 calls no PNG file or a damaged one.
+enum class RefusedFile : unsigned char { Bmp, Png, DamagedPng };
+
 // A numbered error and the text that goes into its message (a file name, a
 // parameter, a picture number).
 struct NumberedError {
   ErrorNumber Number;
   std::string Text;
+  RefusedFile File = RefusedFile::Bmp;
 };
 
 // Ctrl-C (Ctrl-Break) was pressed; the next console write or key read ends the run.

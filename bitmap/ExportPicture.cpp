@@ -1,11 +1,16 @@
 #include "bitmap/ExportPicture.h"
 
-#include "bitmap/BmpFile.h"
+#include "bitmap/PngFile.h"
 #include "platform/Files.h"
 
-void ExportPicture(const Canvas& canvas, const BmpPalette& colours, const std::string& fileName) {
-  const std::vector<std::uint8_t> file = EncodeBmp(canvas, colours);
-  FileHandle bmp = CreateFile(fileName);
-  WriteBytes(bmp, file);
-  CloseFile(bmp);
+ExportColours MakeExportColours(PictureFormat format, const GamePalette& palette) {
+  return ExportColours{format, palette, MakeBmpPalette(palette)};
+}
+
+void ExportPicture(const Canvas& canvas, const ExportColours& colours, const std::string& fileName) {
+  const std::vector<std::uint8_t> file =
+      colours.Format == PictureFormat::Png ? EncodePng(canvas, colours.Palette) : EncodeBmp(canvas, colours.Bmp);
+  FileHandle picture = CreateFile(fileName);
+  WriteBytes(picture, file);
+  CloseFile(picture);
 }

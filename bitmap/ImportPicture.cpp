@@ -2,16 +2,18 @@
 
 #include "base/Failures.h"
 #include "bitmap/BmpFile.h"
+#include "bitmap/PngFile.h"
 #include "platform/Files.h"
 
-Canvas ImportPicture(const std::string& fileName, const GamePalette& palette) {
+Canvas ImportPicture(const std::string& fileName, PictureFormat format, const GamePalette& palette) {
   if (!FileExists(fileName)) {
     CheckNameFits(fileName);
     throw NumberedError{ErrorNumber::FileNotFound, fileName};
   }
-  FileHandle bmp = OpenForReading(fileName);
-  FileSource source(bmp);
-  const Canvas canvas = DecodeBmp(source, fileName, palette);
-  CloseFile(bmp);
+  FileHandle picture = OpenForReading(fileName);
+  FileSource source(picture);
+  const Canvas canvas = format == PictureFormat::Png ? DecodePng(source, fileName, palette)
+                                                     : DecodeBmp(source, fileName, palette);
+  CloseFile(picture);
   return canvas;
 }

@@ -3,8 +3,9 @@
 
 #include "base/Canvas.h"
 #include "base/GamePalette.h"
+#include "bitmap/PictureFormat.h"
 
-// Reads the BMP file fileName into a canvas of game palette indexes, top row
-// first (DecodeBmp). Error 1 when there is no such file; nothing else is
-// touched.
-Canvas ImportPicture(const std::string& fileName, const GamePalette& palette);
+// Reads the picture file fileName, a BMP file (DecodeBmp) or a PNG file
+// (DecodePng) as format says, into a canvas of game palette indexes, top row
+// first. Error 1 when there is no such file; nothing else is touched.
+Canvas ImportPicture(const std::string& fileName, PictureFormat format, const GamePalette& palette);

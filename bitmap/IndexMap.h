@@ -11,8 +11,16 @@
 using ColourKey = std::uint32_t;
 using ColourKeys = std::array<ColourKey, 256>;
 
+// The key of a colour on the file's 8-bit scale.
+ColourKey ColourKeyOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
+
 // The keys of the game palette on the file's scale (each value times 4).
 ColourKeys GameColourKeys(const GamePalette& palette);
+
+// The game index of a colour where no file index speaks for it: the highest
+// below 255 that has the colour, 255 when only that one has it, 0 when none
+// has it.
+std::uint8_t GameIndexOfColour(const ColourKeys& game, ColourKey key);
 
 // Entry f is the game index that file index f becomes.
 using IndexMap = std::array<std::uint8_t, 256>;

@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (the POSIX thread
 # model, so the C++ library has std::thread). Use:
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-x86_64.cmake \
-#         -DCMAKE_PREFIX_PATH=<SDL2 built by tools/build-sdl2-mingw.sh>
+#         -DCMAKE_PREFIX_PATH="<SDL2 of tools/build-sdl2-mingw.sh>;<libpng of tools/build-libpng-mingw.sh>"
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -66,5 +66,5 @@ void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings
   }
   // A BMP-File followed by more words is ignored.
   const std::string stem = p == table.Count ? WithoutExtension(Parameter(table, p)) : settings.BaseName;
-  settings.BitmapName = JoinText(stem, ".bmp");
+  settings.BitmapName = JoinText(stem, PictureExtension(settings.Format));
 }

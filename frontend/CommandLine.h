@@ -18,5 +18,6 @@ std::size_t ReadBaseName(const ParameterTable& table, RunSettings& settings);
 
 // For e and r: PictureNumber from the parameter at position p, if there is
 // one, and BitmapName from the one after it when that is the last word;
-// otherwise BaseName + ".bmp". Error 4 for a Number that is no number.
+// otherwise BaseName; either with the extension of settings.Format (".bmp", or
+// ".png" with --png) in place of its own. Error 4 for a Number that is no number.
 void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings& settings);

@@ -6,7 +6,7 @@
 #include "base/Text.h"
 #include "bitmap/ExportPicture.h"
 
-void ExtractPicture(FileHandle& pck, const PictureIndex& index, const BmpPalette& colours,
+void ExtractPicture(FileHandle& pck, const PictureIndex& index, const ExportColours& colours,
                     std::uint32_t number, const std::string& fileName) {
   if (number == 0 || number > index.Count) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   Canvas canvas;

@@ -21,12 +21,12 @@ std::string WithoutExtension(std::string_view name) {
   return std::string(dot == std::string_view::npos || dot < start ? name : name.substr(0, dot));
 }
 
-std::string ExtractAllName(std::string_view baseName, std::uint32_t number) {
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {
   const std::size_t start = FileNameStart(baseName);
   const std::string stem = LeftPart(baseName.substr(start), 5);
   const std::string digits = ZeroPad(number, 3, '0');
   std::string name;
-  name.reserve(start + stem.size() + digits.size() + 4);
-  name.append(baseName.substr(0, start)).append(stem).append(digits).append(".bmp");
+  name.reserve(start + stem.size() + digits.size() + extension.size());
+  name.append(baseName.substr(0, start)).append(stem).append(digits).append(extension);
   return name;
 }

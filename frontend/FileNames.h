@@ -10,7 +10,7 @@
 // The name cut before the last "." of its file-name part.
 std::string WithoutExtension(std::string_view name);
 
-// The BMP file of picture number for ExtractAll: beside the PCK file, the
-// first five characters of the base name's file-name part, the number with
-// at least three digits, and ".bmp".
-std::string ExtractAllName(std::string_view baseName, std::uint32_t number);
+// The picture file of picture number for ExtractAll: beside the PCK file,
+// the first five characters of the base name's file-name part, the number
+// with at least three digits, and extension (".bmp" or ".png").
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension);

@@ -23,6 +23,21 @@ void ShowUsage(Console& console) {
   for (const std::string_view line : Lines) PrintLine(console, line);
 }
 
+namespace {
+
+// A PNG file's refusals name the file, whatever the number.
+std::string PngMessage(ErrorNumber number, RefusedFile file, std::string_view text) {
+  switch (number) {
+    case ErrorNumber::NoBmpFile:
+      return file == RefusedFile::DamagedPng ? JoinText("PNG-File ", text, " is damaged") : JoinText("No PNG-File ", text);
+    case ErrorNumber::BmpWidthNot32: return JoinText("PNG-Width of ", text, " should be 32 pixels");
+    case ErrorNumber::BmpHeightNot1To62: return JoinText("PNG-Height of ", text, " should be 1 to 62 pixels");
+    default: return ErrorMessage(number, text);
+  }
+}
+
+}  // namespace
+
 std::string ErrorMessage(ErrorNumber number, std::string_view text) {
   switch (number) {
     case ErrorNumber::FileNotFound: return JoinText("File ", text, " not found.");
@@ -41,7 +56,9 @@ std::string ErrorMessage(ErrorNumber number, std::string_view text) {
 }
 
 void PrintErrorLine(Console& console, const NumberedError& error) {
-  PrintLine(console, "Error " + NumberText(static_cast<int>(error.Number)) + ": " + ErrorMessage(error.Number, error.Text));
+  const std::string message = error.File == RefusedFile::Bmp ? ErrorMessage(error.Number, error.Text)
+                                                             : PngMessage(error.Number, error.File, error.Text);
+  PrintLine(console, "Error " + NumberText(static_cast<int>(error.Number)) + ": " + message);
 }
 
 std::string RuntimeErrorLine(const FileError& error) {

@@ -22,9 +22,9 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
       });
       break;
     case CommandChoice::ExtractAll: {
-      const BmpPalette colours = MakeBmpPalette(palette);
+      const ExportColours colours = MakeExportColours(settings.Format, palette);
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
-        const std::string name = ExtractAllName(settings.BaseName, number);
+        const std::string name = ExtractAllName(settings.BaseName, number, PictureExtension(settings.Format));
         PrintProgress(console, "Writing ", name);
         ExtractPicture(set.Pck, index, colours, number, name);
         PrintDone(console);
@@ -33,12 +33,13 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
     }
     case CommandChoice::ExtractOne:
       PrintProgress(console, "Writing ", settings.BitmapName);
-      ExtractPicture(set.Pck, index, MakeBmpPalette(palette), settings.PictureNumber, settings.BitmapName);
+      ExtractPicture(set.Pck, index, MakeExportColours(settings.Format, palette), settings.PictureNumber,
+                     settings.BitmapName);
       PrintDone(console);
       break;
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
-      const Canvas canvas = ImportPicture(settings.BitmapName, palette);
+      const Canvas canvas = ImportPicture(settings.BitmapName, settings.Format, palette);
       ReplacePicture(set, settings.PictureNumber, canvas);
       PrintDone(console);
       break;

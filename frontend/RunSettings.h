@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/GamePalette.h"
+#include "bitmap/PictureFormat.h"
 
 enum class CommandChoice : std::uint8_t {
   View = 1,
@@ -29,6 +30,9 @@ struct RunSettings {
   std::uint64_t PckSize = 0;
   // The picture, counted from 1, that ExtractOne writes or Replace replaces.
   std::uint16_t PictureNumber = 1;
-  // The BMP file that ExtractOne writes or Replace reads; always ends in ".bmp".
+  // BMP files, or PNG files with --png: what x and e write and r reads.
+  PictureFormat Format = PictureFormat::Bmp;
+  // The picture file that ExtractOne writes or Replace reads; always ends in
+  // the extension of Format.
   std::string BitmapName;
 };

@@ -7,6 +7,8 @@
 #   x: `glimmet x SPRITES` of 1,000 pictures against ExtractAllFloor; the BMP
 #      files of the run before are deleted first (untimed), so every run
 #      creates its files anew
+#   --png x: `glimmet --png x SPRITES` against `glimmet x SPRITES`, the same
+#      way, and the PNG files' total size against the BMP files'
 # Usage: tools/bench.sh [FOLDER]   (FOLDER: where the sets go; default a new
 # temporary folder, deleted at the end). Builds build/glimmet first. Needs
 # bash, cmake, ninja and a C compiler (CC, default cc).
@@ -44,3 +46,12 @@ echo "x of 1,000 pictures, target median at most 1.15:"
 "$tools/PairedRuns" 51 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
   -- "$glimmet" x "$work/a/SPRITES" \
   -- "$tools/ExtractAllFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" "$work/b/SPRIT" "$rows"
+
+echo "--png x of 1,000 pictures against x (BMP files), no target:"
+mkdir "$work/png" "$work/bmp"
+cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/png/"
+cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/bmp/"
+"$tools/PairedRuns" 21 "rm -f '$work'/png/SPRIT*.png" "rm -f '$work'/bmp/SPRIT*.bmp" \
+  -- "$glimmet" --png x "$work/png/SPRITES" \
+  -- "$glimmet" x "$work/bmp/SPRITES"
+echo "the files: $(cat "$work"/png/SPRIT*.png | wc -c) bytes of PNG against $(cat "$work"/bmp/SPRIT*.bmp | wc -c) bytes of BMP"

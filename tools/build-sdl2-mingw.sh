@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds SDL2 as a static library for 64-bit Windows from Debian's source
-# package and installs it under PREFIX (default build-windows/sdl2). The
-# source comes through an apt configuration of this script's own, with a
-# deb-src line for the suite the machine runs, so the machine's sources stay
-# as they are. Quick and silent when PREFIX already holds the library.
+# package (tools/fetch-debian-source.sh: the machine's sources stay as they
+# are) and installs it under PREFIX (default build-windows/sdl2). Quick and
+# silent when PREFIX already holds the library.
 #   tools/build-sdl2-mingw.sh [PREFIX]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -13,26 +12,7 @@ prefix=$(realpath -m "${1:-build-windows/sdl2}")
 
 work="$prefix.work"
 rm -rf "$work"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
-
-# The machine's Debian mirror and suite, so the source matches its packages.
-. /etc/os-release
-mirror=$(grep -hoE '^(URIs:|deb) +(\[[^]]*\] +)?https?://[^ ]+/debian/?( |$)' \
-           /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
-         grep -oE 'https?://[^ ]+' | head -n 1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $VERSION_CODENAME main" \
-  >"$work/apt/sources.list"
-apt_options=(-q -o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-             -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
-             -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
-
-echo "sdl2: fetching Debian's libsdl2 source ($VERSION_CODENAME)"
-apt-get "${apt_options[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
-(cd "$work" && apt-get "${apt_options[@]}" source --download-only libsdl2 >>apt.log 2>&1) ||
-  { cat "$work/apt.log" >&2; exit 1; }
-(cd "$work" && dpkg-source -x ./libsdl2_*.dsc source >>apt.log 2>&1) ||
-  { cat "$work/apt.log" >&2; exit 1; }
+bash tools/fetch-debian-source.sh libsdl2 "$work"
 
 # The window needs video, events, threads and timers; the rest stays out.
 echo "sdl2: building it for MinGW"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds glimmet.exe, the programs the tests run and
-# the unit tests with MinGW in build-windows/ (SDL2 built once from Debian's
-# source and kept in build-windows/sdl2), checks that glimmet.exe needs no
+# the unit tests with MinGW in build-windows/ (SDL2 and libpng built once
+# from Debian's source and kept in build-windows/sdl2 and
+# build-windows/libpng), checks that glimmet.exe needs no
 # DLL beyond Windows' own, runs the unit tests under wine, the end-to-end
 # tests of the Linux build (build/) against the Windows programs through
-# wine, `x` and `-2 x` with both builds over the demo set and the corpus
+# wine, `x`, `-2 x` and `--png x` with both builds over the demo set and the corpus
 # (every file and exit status compared), and the window tests against
 # glimmet.exe under wine on an X display; then makes the zip, unpacks it
 # into an empty folder and extracts the demo set with the glimmet.exe in it.
@@ -48,7 +49,7 @@ give_up() {
 # The Linux build as the gcc stage of tools/check.sh configures it, so that
 # after that stage nothing is built again.
 begin "Linux build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON -DBUILD_TESTING=ON >/dev/null &&
   ninja -C build -j "$jobs" glimmet glimmet_e2e_tests glimmet_window_tests
 end "Linux build" $?
 
@@ -56,9 +57,13 @@ begin "SDL2 for MinGW"
 bash tools/build-sdl2-mingw.sh build-windows/sdl2
 end "SDL2 for MinGW" $?
 
+begin "libpng for MinGW"
+bash tools/build-libpng-mingw.sh build-windows/libpng
+end "libpng for MinGW" $?
+
 begin "cross build"
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-x86_64.cmake \
-  -DCMAKE_PREFIX_PATH="$PWD/build-windows/sdl2" -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
+  -DCMAKE_PREFIX_PATH="$PWD/build-windows/sdl2;$PWD/build-windows/libpng" -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON >/dev/null &&
   ninja -C build-windows -j "$jobs"
 end "cross build" $?
 [ -f build-windows/glimmet.exe ] && [ -f build/glimmet ] || give_up
@@ -96,23 +101,33 @@ if [ -n "${WINE_PREFIX_DISPLAY:-}" ]; then wine_env display root "$DISPLAY"; els
   tee build-windows/unit.log
 end "unit tests under wine" "${PIPESTATUS[0]}"
 
-# The corpus test is left to the comparison below, which holds every file
-# of glimmet.exe against the Linux build's.
+# The corpus tests are left to the comparison below, which holds every file
+# of glimmet.exe against the Linux build's. Wine run as user 65534 opens the
+# program as that user, so the tests run copies of the programs beside that
+# user's prefix, where it can read them wherever the tree stands.
 begin "end-to-end tests through wine"
+programs=$PWD/build-windows
+if [ -n "${WINE_NOBODY_SCRATCH:-}" ]; then
+  programs=$WINE_NOBODY_SCRATCH/programs
+  mkdir -p "$programs/tests"
+  cp build-windows/glimmet.exe "$programs/" &&
+    cp build-windows/tests/glimmet_scripted.exe build-windows/tests/glimmet_with_faults.exe "$programs/tests/"
+  chmod -R a+rX "$programs"
+fi
 wine_env nodisplay
-(cd build && "${wine_run[@]}" GLIMMET_BINARY="$PWD/../build-windows/glimmet.exe" \
-   GLIMMET_SCRIPTED_BINARY="$PWD/../build-windows/tests/glimmet_scripted.exe" \
-   GLIMMET_WITH_FAULTS_BINARY="$PWD/../build-windows/tests/glimmet_with_faults.exe" \
+(cd build && "${wine_run[@]}" GLIMMET_BINARY="$programs/glimmet.exe" \
+   GLIMMET_SCRIPTED_BINARY="$programs/tests/glimmet_scripted.exe" \
+   GLIMMET_WITH_FAULTS_BINARY="$programs/tests/glimmet_with_faults.exe" \
    GLIMMET_WINE_NOBODY_PREFIX="${WINE_PREFIX_NOBODY:-}" \
-   ctest -L e2e -E '^Sets/Corpus\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
+   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
 end "end-to-end tests through wine" "${PIPESTATUS[0]}"
 
-begin "x over the demo set and the corpus, both builds"
+begin "x, -2 x and --png x over the demo set and the corpus, both builds"
 folders=(demo)
 if [ -d ../shared/corpus ]; then folders+=(../shared/corpus); else echo "no corpus at ../shared/corpus: the demo set only"; fi
 wine_env nodisplay
 "${wine_run[@]}" bash tools/compare-windows-x.sh build/glimmet build-windows/glimmet.exe build-windows/compare "${folders[@]}"
-end "x over the demo set and the corpus, both builds" $?
+end "x, -2 x and --png x over the demo set and the corpus, both builds" $?
 
 # The first window in a new prefix takes long to show (wine starts its
 # desktop process and reads the fonts): one is shown and closed here, so
@@ -146,8 +161,10 @@ else
   end "window tests through wine" 1
 fi
 
-# The zip as a user gets it: unpacked into an empty folder, its glimmet.exe
-# extracts the demo set as the Linux build does.
+# The zip as a user gets it: unpacked into an empty folder, it holds what
+# it should, its text files have CR LF line ends, and its glimmet.exe
+# extracts the demo set as the Linux build does; then the README's Windows
+# steps run as written (check_windows_steps).
 check_zip() {
   local version top zip
   version=$(sed -n 's/^project(glimmet VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -157,17 +174,28 @@ check_zip() {
   (cd build-windows && cpack -G ZIP >cpack.log 2>&1) || { cat build-windows/cpack.log; return 1; }
   [ -f "$zip" ] || { echo "cpack made no $zip"; return 1; }
   local warnings
-  warnings=$(groff -man -Thtml -ww doc/glimmet.1 2>&1 >/dev/null)
+  warnings=$(groff -man -Thtml -ww -rwindows=1 doc/glimmet.1 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "groff warns about the manual page:"$'\n'"$warnings"; return 1; }
-  local scratch listed expected
+  local scratch listed expected file
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/glimmet-zip-XXXXXX")
   mkdir "$scratch/unpacked" "$scratch/linux" "$scratch/windows"
   (cd "$scratch/unpacked" && cmake -E tar xf "$OLDPWD/$zip") || { rm -rf "$scratch"; return 1; }
   listed=$(cd "$scratch/unpacked" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-  expected=$( (printf '%s\n' "$top/README.md" "$top/glimmet.exe" "$top/glimmet.html"
+  expected=$( (for file in README-Windows.txt README.md LICENSE.txt extract-all.bat glimmet.exe glimmet.html; do
+                 echo "$top/$file"
+               done
                for palette in palettes/*; do echo "$top/$palette"; done) | LC_ALL=C sort)
   local status=0
   [ "$listed" = "$expected" ] || { echo "the zip holds:"$'\n'"$listed"$'\n'"instead of:"$'\n'"$expected"; status=1; }
+  # GIMP's palette files keep LF: GIMP writes them so on Windows too.
+  for file in "$scratch/unpacked/$top"/*.{txt,md,bat,html} "$scratch/unpacked/$top"/palettes/*.pal; do
+    if LC_ALL=C grep -qv $'\r$' "$file" || [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" != 0d0a ]; then
+      echo "${file#"$scratch/unpacked/"} has a line that does not end with CR LF"
+      status=1
+    fi
+  done
+  head -n 1 "$scratch/unpacked/$top/README-Windows.txt" | grep -q "for Windows" ||
+    { echo "README-Windows.txt does not begin with Windows"; status=1; }
   cp demo/DEMO.PCK demo/DEMO.TAB "$scratch/linux/"
   cp demo/DEMO.PCK demo/DEMO.TAB "$scratch/windows/"
   (cd "$scratch/linux" && "$OLDPWD/build/glimmet" x DEMO.PCK </dev/null >../linux.out; echo $? >>../linux.out)
@@ -176,41 +204,88 @@ check_zip() {
      </dev/null >../windows.out; echo $? >>../windows.out)
   diff -r "$scratch/linux" "$scratch/windows" && diff "$scratch/linux.out" "$scratch/windows.out" ||
     { echo "x of the demo set from the unpacked zip differs from the Linux build's"; status=1; }
-  [ $status -eq 0 ] && echo "the zip: $(stat -c %s "$zip") bytes, $(wc -l <<<"$listed") files; x of the demo set from it as on Linux"
-  check_batch_file "$scratch" "$scratch/unpacked/$top" || status=1
+  [ $status -eq 0 ] && echo "the zip: $(stat -c %s "$zip") bytes, $(wc -l <<<"$listed") files, text with CR LF; x of the demo set from it as on Linux"
+  check_windows_steps "$zip" "$top" "$scratch" || status=1
   rm -rf "$scratch"
   return $status
 }
 
-# The README's batch file, beside the unpacked glimmet.exe, run by wine's
-# cmd on a folder of two sets whose names start alike: each set's BMP files
-# go into a folder of its own, as x of the set writes them on Linux.
-check_batch_file() {
-  local scratch=$1 unpacked=$2 set
-  sed -n '/<!-- tools\/check-windows.sh runs this batch file under wine -->/,/^```$/p' README.md |
-    sed '1,2d;$d' | sed 's/$/\r/' >"$unpacked/extract-all.bat"
-  [ -s "$unpacked/extract-all.bat" ] || { echo "no batch file found in README.md"; return 1; }
-  mkdir "$scratch/UNITS"
+# The README's Windows steps, each batch block after its marker as written,
+# run by wine's cmd from drive D: (a folder of the scratch) on a C: laid out
+# as the README says: the zip unpacked into C:\, the game's UNITS folder
+# with two read-only sets whose names start alike, XCOM_0 of 35 pictures.
+# The copies in C:\sprites must be what x and e of the Linux build write,
+# and extract-all.bat, the one the zip ships, must give each set a folder of
+# its own there. What the steps made on C: goes again at the end.
+check_windows_steps() {
+  local zip=$1 top=$2 scratch=$3
+  local drive_c=$WINE_PREFIX_NODISPLAY/drive_c dosdevices=$WINE_PREFIX_NODISPLAY/dosdevices
+  local made=("$drive_c/$top" "$drive_c/Games" "$drive_c/sprites" "$dosdevices/d:")
+  rm -rf "${made[@]}"
+  local status=0
+  windows_steps "$zip" "$scratch" "$drive_c" "$dosdevices" || status=1
+  rm -rf "${made[@]}"
+  return $status
+}
+
+windows_steps() {
+  local zip=$1 scratch=$2 drive_c=$3 dosdevices=$4
+  local units=$drive_c/Games/UFO/UNITS linux=$scratch/steps-linux set number
+  mkdir -p "$units" "$linux" "$scratch/d"
+  cp demo/DEMO.PCK "$linux/XCOM_0.PCK" && cp demo/DEMO.TAB "$linux/XCOM_0.TAB" || return 1
+  build/glimmet e "$linux/XCOM_0" 7 "$linux/added.bmp" >/dev/null || return 1
+  for number in 31 32 33 34 35; do build/glimmet r "$linux/XCOM_0" "$number" "$linux/added.bmp" >/dev/null || return 1; done
+  cp demo/DEMO.PCK "$linux/XCOM_1.PCK" && cp demo/DEMO.TAB "$linux/XCOM_1.TAB" || return 1
   for set in XCOM_0 XCOM_1; do
-    cp demo/DEMO.PCK "$scratch/UNITS/$set.PCK"
-    cp demo/DEMO.TAB "$scratch/UNITS/$set.TAB"
+    cp "$linux/$set.PCK" "$linux/$set.TAB" "$units/" && chmod 0444 "$units/$set.PCK" "$units/$set.TAB" || return 1
+    mkdir "$linux/$set" && cp "$linux/$set.PCK" "$linux/$set.TAB" "$linux/$set/" || return 1
+    build/glimmet x "$linux/$set/$set" >/dev/null || return 1
   done
+  build/glimmet e "$linux/XCOM_0/XCOM_0" 35 "$linux/soldier.bmp" >/dev/null || return 1
+  (cd "$drive_c" && cmake -E tar xf "$OLDPWD/$zip") || return 1
+  ln -s "$scratch/d" "$dosdevices/d:" || return 1
+
+  local block=0
+  while IFS= read -r -d '' commands; do
+    block=$((block + 1))
+    printf '@echo off\n%s' "$commands" | sed 's/$/\r/' >"$scratch/d/step$block.bat"
+  done < <(awk '/<!-- tools\/check-windows.sh runs this under wine -->/ { marked = 1; next }
+                marked && /^```bat$/ { inside = 1; next }
+                inside && /^```$/ { printf "%s", text; printf "%c", 0; text = ""; inside = 0; marked = 0; next }
+                inside { text = text $0 "\n" }' README.md)
+  [ "$block" -eq 2 ] || { echo "README.md should have two marked batch blocks, not $block"; return 1; }
   wine_env nodisplay
-  (cd "$scratch" && "${wine_run[@]}" setarch -R wine cmd /c "${unpacked#"$scratch/"}\\extract-all.bat" UNITS \
-     </dev/null >batch.out 2>&1) || { echo "the batch file failed:"; cat "$scratch/batch.out"; return 1; }
-  [ -s "$scratch/batch.out" ] || { echo "the batch file printed nothing"; return 1; }
-  local bmp made
+  for block in 1 2; do
+    (cd "$scratch/d" && "${wine_run[@]}" setarch -R wine cmd /c "D:\\step$block.bat" </dev/null \
+       >"$scratch/step$block.out" 2>&1) || { echo "step $block of the README's Windows steps failed:"; cat "$scratch/step$block.out"; return 1; }
+  done
+
+  local sprites=$drive_c/sprites bmp
+  [ "$(tr -d '\r' <"$scratch/step1.out" | tail -n 1)" = 0 ] ||
+    { echo "the README's cmd example did not end with status 0:"; cat "$scratch/step1.out"; return 1; }
+  for bmp in "$linux"/XCOM_0/*.bmp "$linux/soldier.bmp"; do
+    cmp -s "$bmp" "$sprites/$(basename "$bmp")" ||
+      { echo "the README's cmd example did not write C:\\sprites\\$(basename "$bmp") as the Linux build does:"; cat "$scratch/step1.out"; return 1; }
+  done
+  cmp -s "$linux/XCOM_0.PCK" "$sprites/XCOM_0.PCK" && cmp -s "$linux/XCOM_0.TAB" "$sprites/XCOM_0.TAB" ||
+    { echo "r of the unchanged soldier.bmp changed the copy of XCOM_0"; return 1; }
   for set in XCOM_0 XCOM_1; do
-    made=$(find "$scratch/UNITS/$set" -name '*.bmp' | wc -l)
-    [ "$made" -eq "$(find "$scratch/linux" -name '*.bmp' | wc -l)" ] ||
-      { echo "the batch file wrote $made BMP files for $set:"; cat "$scratch/batch.out"; return 1; }
-    for bmp in "$scratch"/linux/DEMO*.bmp; do
-      bmp=$(basename "$bmp")
-      cmp -s "$scratch/linux/$bmp" "$scratch/UNITS/$set/XCOM_${bmp#DEMO}" ||
-        { echo "the batch file did not write $set/XCOM_${bmp#DEMO} as x does"; return 1; }
+    [ "$(find "$sprites/all/$set" -name '*.bmp' | wc -l)" -eq "$(find "$linux/$set" -name '*.bmp' | wc -l)" ] ||
+      { echo "extract-all.bat did not extract $set into a folder of its own:"; cat "$scratch/step2.out"; return 1; }
+    for bmp in "$linux/$set"/*.bmp; do
+      cmp -s "$bmp" "$sprites/all/$set/$(basename "$bmp")" ||
+        { echo "extract-all.bat did not write $set\\$(basename "$bmp") as x does:"; cat "$scratch/step2.out"; return 1; }
     done
   done
-  echo "the README's batch file extracted both sets, each into its own folder"
+  local game_files
+  game_files=$(ls "$units" | tr '\n' ' ')
+  [ "$game_files" = "XCOM_0.PCK XCOM_0.TAB XCOM_1.PCK XCOM_1.TAB " ] ||
+    { echo "the README's Windows steps wrote into the game's folder: $game_files"; return 1; }
+  for set in XCOM_0 XCOM_1; do
+    cmp -s "$linux/$set.PCK" "$units/$set.PCK" && cmp -s "$linux/$set.TAB" "$units/$set.TAB" ||
+      { echo "the README's Windows steps changed the game's $set"; return 1; }
+  done
+  echo "the README's Windows steps, from drive D: with the zip's extract-all.bat, wrote what the Linux build writes, in C:\\sprites only"
 }
 
 begin "zip"

@@ -127,9 +127,10 @@ for stage in "${all_stages[@]}"; do
   started=$SECONDS
   case $stage in
     layers) bash tools/check-layers.sh || failed+=("layers: an include breaks the house's rules (DEVELOPERS.md)") ;;
-    gcc) build_and_test build -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON ;;
-    asan) build_and_test build-asan -DGLIMMET_SANITIZE=ON -DGLIMMET_WERROR=ON ;;
-    clang) build_and_test build-clang -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON -DCMAKE_CXX_COMPILER=clang++ ;;
+    gcc) build_and_test build -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON -DBUILD_TESTING=ON ;;
+    asan) build_and_test build-asan -DGLIMMET_SANITIZE=ON -DGLIMMET_WERROR=ON -DBUILD_TESTING=ON ;;
+    clang) build_and_test build-clang -DCMAKE_BUILD_TYPE=Release -DGLIMMET_WERROR=ON -DBUILD_TESTING=ON \
+             -DCMAKE_CXX_COMPILER=clang++ ;;
     package)
       echo "=== build-package ==="
       bash tools/check-package.sh build-package || failed+=("package")

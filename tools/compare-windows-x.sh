@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs `x` and `-2 x` on every PCK file under the given folders with the
+# Runs `x`, `-2 x` and `--png x` on every PCK file under the given folders with the
 # Linux build and with glimmet.exe under wine, each in a folder of its own
 # holding links to the PCK file and its TAB file, and compares what the two
 # runs print, their exit statuses and every file they write. Prints one line
@@ -48,7 +48,7 @@ while IFS= read -r -d '' pck; do
   stem=$(basename "$pck")
   stem=${stem%.*}
   tab=$(find "$(dirname "$pck")" -maxdepth 1 -type f -iname "$stem.tab" -print | LC_ALL=C sort | head -n 1)
-  for option in "" "-2"; do
+  for option in "" "-2" "--png"; do
     n=$((n + 1))
     printf '%s\0%s\0%s\0%s\0' "$pck" "$tab" "$option" "run$n" >>"$list"
   done

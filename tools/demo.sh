@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds GLIMMET and extracts every picture of the demo
-# sprite set to BMP files, in a fresh folder outside the source tree.
+# Installs what building GLIMMET needs (tools/setup.sh build: no test tools),
+# builds the program and extracts every picture of the demo sprite set to
+# BMP files, in a fresh folder outside the source tree.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash tools/setup.sh
-# Quiet unless the build fails.
-if ! log=$(cmake -S . -B build -G Ninja 2>&1 && ninja -C build -j "$(nproc)" glimmet 2>&1); then
+bash tools/setup.sh build
+# Quiet unless the build fails. Without the tests: they need packages that
+# tools/check.sh installs.
+if ! log=$(cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF 2>&1 && ninja -C build -j "$(nproc)" glimmet 2>&1); then
   echo "$log"
   exit 1
 fi

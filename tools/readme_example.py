@@ -9,9 +9,14 @@ The example's game folders (~/games/UFO, ~/games/TFTD) are laid out in a
 fresh home folder with real sets from ../shared/corpus; without the corpus
 the check is skipped, saying so. GIMP in batch mode makes the hand edit of
 step 3 where the README has its marker, as a modder would: the shipped
-palette imported, the exported BMP file opened in indexed mode, pixels drawn
+palette imported, the exported PNG file opened in indexed mode, pixels drawn
 with the pencil in colours taken from the palette, the file exported with
-GIMP's default BMP options.
+GIMP's default PNG options.
+
+Then the README's ImageMagick recipe through ppmtobmp, which it gives for
+any picture, runs as written on every picture of the set, each in turn: each
+must go back with its drawn pixel and, where the game palette has a colour
+twice, the higher index the README says; nothing else may change.
 """
 import os
 import shutil
@@ -40,14 +45,14 @@ GIMP_EDITS = {(16, 15): 32, (17, 15): 32, (19, 15): 254}
 RECIPE_EDITS = {(12, 14): 144, (13, 14): 144, (14, 14): 144}
 
 GIMP_SCRIPT = """
-(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE "soldier.bmp" "soldier.bmp")))
+(let* ((image (car (gimp-file-load RUN-NONINTERACTIVE "soldier.png" "soldier.png")))
        (drawable (car (gimp-image-get-active-drawable image))))
   (if (not (= (car (gimp-image-base-type image)) INDEXED))
-      (error "soldier.bmp did not open in indexed mode"))
+      (error "soldier.png did not open in indexed mode"))
   (gimp-context-set-brush "1. Pixel")
   (gimp-context-set-brush-size 1)
   {strokes}
-  (gimp-file-save RUN-NONINTERACTIVE image drawable "soldier.bmp" "soldier.bmp"))
+  (gimp-file-save RUN-NONINTERACTIVE image drawable "soldier.png" "soldier.png"))
 """
 GIMP_STROKE = """(gimp-context-set-foreground (car (gimp-palette-entry-get-color "GLIMMET XCOM1" {index})))
   (gimp-pencil drawable 2 #({x}.5 {y}.5))"""
@@ -96,6 +101,90 @@ def gimp_edit(home):
         "timeout 300 gimp -i -n -b \"$(cat %s)\" -b '(gimp-quit 0)' >%s 2>&1 || { cat %s; exit 1; }"
         % (scheme, log, log),
     ]
+
+
+def recipe_block(marker):
+    """The README's sh block of the example that holds the text marker."""
+    blocks, block = [], None
+    for line in README.read_text().splitlines():
+        if block is None and line.startswith("```sh"):
+            block = []
+        elif block is not None and line.startswith("```"):
+            blocks.append(block)
+            block = None
+        elif block is not None:
+            block.append(line)
+    found = [b for b in blocks if any(marker in line for line in b)]
+    if len(found) != 1:
+        fail("README.md should have one sh block with %r, not %d" % (marker, len(found)))
+    return found[0]
+
+
+def palette_colours(gpl):
+    """Index -> (r, g, b) of a GIMP palette file as MakePalettes writes it."""
+    colours = {}
+    for line in gpl.read_text().splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and fields[3] == "Index":
+            colours[int(fields[4])] = tuple(int(f) for f in fields[:3])
+    return colours
+
+
+def drawn_point(block):
+    """(column, row) and the colour of the point the recipe's convert draws."""
+    text = " ".join(block)
+    point = text.split("-draw 'point ", 1)[1].split("'", 1)[0]
+    column, row = (int(v) for v in point.split(","))
+    colour = tuple(int(v) for v in text.split("-fill 'rgb(", 1)[1].split(")", 1)[0].split(","))
+    return (column, row), colour
+
+
+def every_picture(environment, folder, game_set):
+    """The ImageMagick recipe through ppmtobmp, as the README writes it for
+    picture 35, on every picture of the set in a copy of it."""
+    block = recipe_block("ppmtobmp")
+    if not any(" %d " % EDITED_PICTURE in line for line in block):
+        fail("the README's ppmtobmp recipe no longer works on picture %d" % EDITED_PICTURE)
+    colours = palette_colours(ROOT / "palettes" / "XCOM1.gpl")
+    # The index a colour found in an RGB file comes back as: the highest
+    # index below 255 of that colour.
+    highest = {}
+    for index in sorted(colours):
+        if index < 255:
+            highest[colours[index]] = index
+    (column, row), colour = drawn_point(block)
+    if colour not in highest:
+        fail("the recipe draws rgb%s, which the XCOM1 palette lacks" % (colour,))
+
+    work = folder / "every-picture"
+    work.mkdir()
+    for extension in (".PCK", ".TAB"):
+        shutil.copyfile(game_set.parent / (game_set.name + extension), work / (EDITED_SET + extension))
+    before = picture_codes(work / EDITED_SET)
+    for number in range(1, len(before) + 1):
+        script = "set -euo pipefail\n" + "\n".join(block).replace(" %d " % EDITED_PICTURE, " %d " % number) + "\n"
+        run = subprocess.run(["bash", "-c", script], cwd=work, env=environment, stdin=subprocess.DEVNULL,
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            fail("the ppmtobmp recipe on picture %d of %s ended with status %d:\n%s%s"
+                 % (number, EDITED_SET, run.returncode, run.stdout, run.stderr))
+    after = picture_codes(work / EDITED_SET)
+    if len(after) != len(before):
+        fail("%s has %d pictures after the recipe instead of %d" % (EDITED_SET, len(after), len(before)))
+    for number, (old, new) in enumerate(zip(before, after), start=1):
+        height = max([p // 32 for p in pixels(old)] + [-1]) + 1
+        expected = {}
+        for position, index in pixels(old).items():
+            if highest[colours[index]] != index:
+                expected[(position % 32, position // 32)] = highest[colours[index]]
+        if row < height:
+            expected[(column, row)] = highest[colour]
+        changed = changed_pixels(old, new)
+        if changed != expected:
+            fail("the ppmtobmp recipe changed picture %d of %s at %s instead of %s"
+                 % (number, EDITED_SET, sorted(changed.items()), sorted(expected.items())))
+    print("readme example: passed: the ppmtobmp recipe went back into every one of the %d pictures of %s, "
+          "each changed in its drawn pixel and its twice-held colours only" % (len(before), EDITED_SET))
 
 
 def picture_codes(base):
@@ -189,6 +278,7 @@ def main():
                     fail("%s picture %d has other bytes" % (name, number))
         print("readme example: passed: %s picture %d differs in exactly the %d pixels drawn; every other picture "
               "is as it was" % (EDITED_SET, EDITED_PICTURE, len(GIMP_EDITS) + len(RECIPE_EDITS)))
+        every_picture(environment, Path(folder), games / "UFO" / "UNITS" / EDITED_SET)
     return 0
 
 

@@ -5,9 +5,14 @@
 #   start_wine NAME USER DISPLAY
 #                prefix build-windows/wine/NAME/prefix, for root or for user
 #                65534 ("nobody"), on that X display or none (""); exports
-#                its path as WINE_PREFIX_<NAME>
+#                its path as WINE_PREFIX_<NAME>. The prefix of user 65534 is
+#                made afresh in a scratch folder outside the tree, which that
+#                user can reach wherever the tree stands (under /root, say),
+#                exported as WINE_NOBODY_SCRATCH: the programs that user runs
+#                go there too.
 #   stop_wine    stops the server of every prefix start_wine started, then
-#                kills whatever process of those prefixes is left
+#                kills whatever process of those prefixes is left, and
+#                removes the scratch folder
 #   wine_env NAME [USER [DISPLAY]]
 #                sets the array wine_run to the words that run a command in
 #                that prefix, as that user, on that display
@@ -15,8 +20,9 @@
 # keeps it), so runs with and without a display use prefixes of their own.
 
 wine_started=()
+declare -A wine_homes=()
 
-wine_home() { realpath -m "build-windows/wine/$1"; }
+wine_home() { echo "${wine_homes[$1]:-$(realpath -m "build-windows/wine/$1")}"; }
 
 wine_env() {
   local name=$1 user=${2:-root} display=${3:-}
@@ -57,6 +63,14 @@ end_prefix() {
 start_wine() {
   local name=$1 user=$2 display=$3
   local home
+  if [ "$user" = nobody ]; then
+    if [ -z "${WINE_NOBODY_SCRATCH:-}" ]; then
+      WINE_NOBODY_SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/glimmet-wine-XXXXXX") || return 1
+      chmod 0755 "$WINE_NOBODY_SCRATCH"
+      export WINE_NOBODY_SCRATCH
+    fi
+    wine_homes[$name]=$WINE_NOBODY_SCRATCH/$name
+  fi
   home=$(wine_home "$name")
   local prefix=$home/prefix
   mkdir -p "$prefix"
@@ -83,4 +97,9 @@ stop_wine() {
   local entry
   for entry in "${wine_started[@]}"; do end_prefix "${entry%%:*}" "${entry#*:}"; done
   wine_started=()
+  if [ -n "${WINE_NOBODY_SCRATCH:-}" ]; then
+    rm -rf "$WINE_NOBODY_SCRATCH"
+    unset WINE_NOBODY_SCRATCH
+  fi
+  wine_homes=()
 }

@@ -32,28 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The number of pictures the TAB file lists: every word after the first that
-// is not 0 starts a picture. A zero word marks 4-byte entries, which a PCK file
-// over 65,535 bytes reads as 32-bit offsets.
-std::uint32_t PictureCount(const Bytes& tab, std::uintmax_t pckSize) {
-  const std::size_t words = tab.size() / 2;
-  bool wide = false;
-  std::uint32_t count = 1;
-  for (std::size_t w = 1; w < words; ++w) wide |= ReadWord(tab, 2 * w) == 0;
-  if (wide && pckSize > 65535) {
-    for (std::size_t d = 1; d < tab.size() / 4; ++d) count += ReadDword(tab, 4 * d) != 0;
-  } else {
-    for (std::size_t w = 1; w < words; ++w) count += ReadWord(tab, 2 * w) != 0;
-  }
-  return count;
-}
-
-std::string ExtractName(const std::string& baseName, std::uint32_t number) {
-  std::string digits = std::to_string(number);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  return baseName.substr(0, 5) + digits + ".bmp";
-}
-
 // A BMP file as x writes it: header, the palette on the 8-bit scale, 32
 // pixels to a row, 1 to 62 rows, no pixel of index 255.
 void ExpectSoundBmp(const std::string& path, const GamePalette& palette, const std::string& where) {

@@ -72,7 +72,7 @@ void CheckExtractAllName(const std::string& baseName, std::uint32_t number) {
   for (int c = 0; c < 5 && end < baseName.size(); ++c) end += PlainCharacter(std::string_view(baseName).substr(end));
   std::string digits = std::to_string(number);
   if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  Check(ExtractAllName(baseName, number) == baseName.substr(0, end) + digits + ".bmp",
+  Check(ExtractAllName(baseName, number, ".bmp") == baseName.substr(0, end) + digits + ".bmp",
         "ExtractAll's name: the folder, five characters, the number, .bmp");
 }
 
@@ -84,7 +84,9 @@ struct Expected {
 
 // The rules of the command line, read plainly: the long options first, then
 // the short command line, whose words after the fifth count but read as
-// empty. --help and --version end the reading.
+// empty. --help and --version end the reading; --png makes the picture
+// files PNG files; --check and --rebuild-tab make the command, and the word
+// after the long options is then the PCK-File.
 Expected PlainReading(std::vector<std::string> words) {
   Expected expected;
   RunSettings& s = expected.Settings;
@@ -93,12 +95,22 @@ Expected PlainReading(std::vector<std::string> words) {
       s.ShowHelp = true;
     else if (words.front() == "--version")
       s.ShowVersion = true;
+    else if (words.front() == "--png")
+      s.Format = PictureFormat::Png;
+    else if (words.front() == "--check")
+      s.Command = CommandChoice::CheckTab;
+    else if (words.front() == "--rebuild-tab")
+      s.Command = CommandChoice::RebuildTab;
     else
       return {ErrorNumber::UnknownOption, words.front(), {}};
     words.erase(words.begin());
   }
   if (s.ShowHelp || s.ShowVersion) return expected;
   auto word = [&words](std::size_t p) { return p >= 1 && p <= words.size() && p <= 5 ? words[p - 1] : std::string(); };
+  if (s.Command == CommandChoice::CheckTab || s.Command == CommandChoice::RebuildTab) {
+    s.BaseName = PlainWithoutExtension(word(1));
+    return expected;
+  }
   std::size_t p = 1;
   if (!word(1).empty() && word(1)[0] == '-') {
     if (word(1) != "-1" && word(1) != "-2") return {ErrorNumber::UnknownOption, word(1), {}};
@@ -121,7 +133,8 @@ Expected PlainReading(std::vector<std::string> words) {
     s.PictureNumber = *number;
     ++p;
   }
-  s.BitmapName = (p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName) + ".bmp";
+  s.BitmapName = (p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName) +
+                 (s.Format == PictureFormat::Png ? ".png" : ".bmp");
   return expected;
 }
 
@@ -144,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t longOptions = ReadLongOptions(words, settings);
     if (!settings.ShowHelp && !settings.ShowVersion) {
       const ParameterTable table = MakeParameterTable({words.begin() + static_cast<std::ptrdiff_t>(longOptions), words.end()});
-      const std::size_t next = ReadCommandAndBaseName(table, settings);
+      const bool tabCommand =
+          settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
+      const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
       if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
         ReadNumberAndBitmap(table, next, settings);
     }
@@ -154,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(!expected.Error, "an error where the rules call for one");
   const RunSettings& s = expected.Settings;
-  Check(settings.ShowHelp == s.ShowHelp && settings.ShowVersion == s.ShowVersion, "the long options as the rules read them");
+  Check(settings.ShowHelp == s.ShowHelp && settings.ShowVersion == s.ShowVersion && settings.Format == s.Format,
+        "the long options as the rules read them");
   Check(settings.PaletteChoice == s.PaletteChoice && settings.Command == s.Command && settings.BaseName == s.BaseName,
         "option, command and base name as the rules read them");
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)

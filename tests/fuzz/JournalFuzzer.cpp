@@ -1,11 +1,12 @@
 // A command run beside a journal of any bytes, most of them whole (with a
 // checksum that holds) and with numbers near or far from the set's: it
 // ends with a status of its own; nothing but the pair changes (and the
-// journal, when it is put back or was not whole); the PCK file never grows
-// by more than a journal that fits can give back, nor a TAB file put back
-// beyond the 4 bytes the rule allows (or, from a journal that gives back the
-// TAB file alone, beyond the longest TAB file the PCK file can need); a
-// journal that is ignored leaves the pair as it was.
+// journal, when it is put back or was not whole) but the BMP files that x
+// and e are asked to write and the copy of the old TAB file a rebuild keeps;
+// the PCK file never grows by more than a journal that fits can give back,
+// nor a TAB file put back beyond the 4 bytes the rule allows (or, from a
+// journal that gives back the TAB file alone, beyond the longest TAB file the
+// PCK file can need); a journal that is ignored leaves the pair as it was.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "archive/PictureCode.h"
 #include "base/BreakRequest.h"
+#include "base/ByteSource.h"
 #include "base/Failures.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
@@ -31,11 +33,31 @@ namespace {
 using Folder = SandboxListing;
 
 const std::vector<std::vector<std::string>> Commands = {
-    {"x", "S"}, {"e", "S", "2", "E"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"},
+    {"x", "S"}, {"e", "S", "2", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"},
     {"--check", "S"}, {"--rebuild-tab", "S"}};
 
 // At most this many bytes of PCK and TAB file: x writes a file per picture.
 constexpr std::size_t MostSetBytes = 16384;
+
+// A name x gives a picture of S: "S", its number of at least three digits, ".bmp".
+bool IsExtractName(const std::string& name) {
+  const std::string digits = name.substr(1, name.size() - std::min<std::size_t>(name.size(), 5));
+  return name.starts_with("S") && name.ends_with(".bmp") && digits.size() >= 3 &&
+         digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A BMP file of the export's layout that the import reads.
+bool IsExportedBmp(const Bytes& bytes) {
+  try {
+    MemorySource source(bytes, "P.bmp");
+    const Canvas canvas = DecodeBmp(source, "P.bmp", Xcom1Palette);
+    return bytes.size() == BmpPixelsOffset + 32u * static_cast<std::size_t>(canvas.Rows);
+  } catch (const NumberedError&) {
+    return false;
+  } catch (const FileError&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -75,8 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : after) {
     if (name == "S.pck" || name == "S.tab" || name == "S.pck-journal") continue;
     if (name == "S.tab-old" && words[0] == "--rebuild-tab") continue;
-    Check(name.ends_with(".bmp") && (name == "P.bmp" ? bytes == bmp : words[0] == "x" || words[0] == "e"),
-          "nothing but the pair changes, x and e add BMP files, a rebuild the old TAB file's copy");
+    if (name == "P.bmp") {
+      // P.bmp is what r reads and what e writes: e S 2 P exports picture 2
+      // over it, as a whole BMP file when it says Done.
+      if (bytes == bmp) continue;
+      Check(words[0] == "e" && console.Text.find("Writing P.bmp ... ") != std::string::npos,
+            "nothing but the pair changes, and e writes only its BMP file");
+      if (status == 0) Check(IsExportedBmp(bytes), "a BMP file that e says is done reads back");
+      continue;
+    }
+    Check(words[0] == "x" && IsExtractName(name),
+          "nothing but the pair changes, x adds only its BMP files, a rebuild the old TAB file's copy");
   }
   Check(after.contains("S.pck"), "the PCK file stays");
   const std::uint64_t pckAfter = after.at("S.pck").size();

@@ -1,9 +1,11 @@
 // Writes the first inputs of every harness into FOLDER/<harness>/, made from
 // the demo set in DEMO_FOLDER and from small sets built here: the layouts of
-// the harnesses' inputs, filled with sprite sets, codes, BMP files and
-// command lines that reach every command.
+// the harnesses' inputs, filled with sprite sets, codes, BMP and PNG files
+// and command lines that reach every command.
 //
 //   glimmet_fuzz_seeds DEMO_FOLDER FOLDER
+#include <png.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,8 +20,10 @@
 #include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/PngFile.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/JournalInput.h"
+#include "support/PngBytes.h"
 #include "support/SpriteSets.h"
 #include "support/TestFiles.h"
 
@@ -145,6 +149,106 @@ void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
   add(cut);
 }
 
+// An interlaced RGB file of libpng's writing: interlacing is more than
+// PngBytes.h puts together by hand. What lives across libpng's setjmp is
+// static, so that its jump skips no destructor.
+Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  static Bytes written;
+  written.clear();
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, nullptr, [](png_structp, png_bytep data, png_size_t length) {
+    written.insert(written.end(), data, data + length);
+  }, nullptr);
+  png_set_IHDR(png, info, 32, canvas.Rows, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  static Bytes rows;
+  rows.clear();
+  for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
+    for (int c = 0; c < 3; ++c) rows.push_back(static_cast<std::uint8_t>(4 * palette[3 * canvas.Pixels[p] + static_cast<std::size_t>(c)]));
+  png_bytep pointers[MaxRows];
+  for (std::size_t r = 0; r < canvas.Rows; ++r) pointers[r] = rows.data() + 96 * r;
+  png_write_image(png, pointers);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return written;
+}
+
+// Exported pictures, and files of every other kind made from one: grey,
+// grey and alpha, RGB and RGBA of 8 and 16 bits, palettes of 1 to 4 bits,
+// interlaced, with chunks that change no colour, and damaged ones.
+void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
+  const std::vector<Bytes> codes = CodesOf(demo);
+  auto add = [&seeds](std::uint8_t palette, const Bytes& file) {
+    Bytes input = {palette};
+    input.insert(input.end(), file.begin(), file.end());
+    seeds.Add("PngImport", input);
+  };
+  for (std::size_t k = 0; k < codes.size() && k < 8; ++k)
+    try {
+      const std::uint8_t palette = static_cast<std::uint8_t>(k % 2);
+      add(palette, EncodePng(PictureCanvas(codes[k], static_cast<std::uint32_t>(k + 1)), SelectedPalette(palette == 0 ? Game::Xcom1 : Game::Xcom2)));
+    } catch (const NumberedError&) {
+    }
+  const Canvas canvas = PictureCanvas(codes.at(2), 3);
+  const Bytes exported = EncodePng(canvas, Xcom1Palette);
+  const std::vector<PngChunk> chunks = PngChunks(exported);
+  auto kind = [&](int depth, int type, int samples, bool alpha) {
+    std::vector<Bytes> rows;
+    for (int r = 0; r < canvas.Rows; ++r) {
+      Bytes row;
+      for (int c = 0; c < 32; ++c) {
+        const std::size_t g = canvas.Pixels[static_cast<std::size_t>(32 * r + c)];
+        for (int s = 0; s < samples; ++s) {
+          const std::uint8_t value = static_cast<std::uint8_t>(4 * Xcom1Palette[3 * g + static_cast<std::size_t>(s % 3)]);
+          const std::uint8_t sample = alpha && s == samples - 1 ? (g == TransparentIndex ? 0 : 255) : value;
+          row.push_back(sample);
+          if (depth == 16) row.push_back(sample);
+        }
+      }
+      rows.push_back(row);
+    }
+    add(0, PngFile({{"IHDR", IhdrData(32, canvas.Rows, depth, type)}, {"IDAT", IdatData(rows)}, {"IEND", {}}}));
+  };
+  kind(8, 0, 1, false);
+  kind(16, 0, 1, false);
+  kind(8, 4, 2, true);
+  kind(8, 2, 3, false);
+  kind(16, 2, 3, false);
+  kind(8, 6, 4, true);
+  kind(16, 6, 4, true);
+  for (const int depth : {1, 2, 4}) {
+    std::vector<Bytes> rows;
+    for (int r = 0; r < canvas.Rows; ++r) {
+      Bytes row(static_cast<std::size_t>(32 * depth / 8));
+      for (int c = 0; c < 32; ++c)
+        if (canvas.Pixels[static_cast<std::size_t>(32 * r + c)] != TransparentIndex)
+          row[static_cast<std::size_t>(c * depth / 8)] |= static_cast<std::uint8_t>(1 << (8 - depth - c * depth % 8));
+      rows.push_back(row);
+    }
+    add(1, PngFile({{"IHDR", IhdrData(32, canvas.Rows, depth, 3)}, chunks[1], {"tRNS", {0}}, {"IDAT", IdatData(rows)},
+                    {"IEND", {}}}));
+  }
+  add(0, InterlacedRgb(canvas, Xcom1Palette));
+  std::vector<PngChunk> extra = chunks;
+  Bytes gamma(4);
+  PutBigEndian(gamma, 0, 100000);
+  extra.insert(extra.begin() + 1, {{"gAMA", gamma}, {"sRGB", {0}}, {"tEXt", {'a', 0, 'b'}}, {"abCd", {1, 2}}});
+  add(0, PngFile(extra));
+  std::vector<PngChunk> damaged = chunks;
+  damaged[3].CrcRight = false;
+  add(0, PngFile(damaged));
+  add(1, Bytes(exported.begin(), exported.end() - 30));
+  // The same kinds with their CRCs made right by the harness.
+  add(2, exported);
+  add(3, PngFile(extra));
+}
+
 void AddIndexSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   for (const SpriteSet& set : sets) {
     for (const std::uint64_t pckSize : {std::uint64_t{set.Pck.size()}, std::uint64_t{70000}, (std::uint64_t{1} << 32) + 10}) {
@@ -219,6 +323,7 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
       {"x", "SPRITES"}, {"-2", "e", "SPRITES.PCK", "$1F", "PIC.BMP"}, {"r", "UNITS/XCOM_0", "-1"},
       {"e", "S", "3", "P.X", "EXTRA"}, {"-3"}, {"q", "S"}, {"E", "S", "+2147483647"}, {"x", "abcd\xC3\xA9.PCK"},
       {"v", "../my.sets/S"}, {"e", "S", "65536"}, {"--help"}, {"--version", "--help", "x", "S"}, {"--", "S"},
+      {"--png", "-2", "e", "S", "3", "p.v2.bmp"}, {"--check", "-2", "x", "S"}, {"--rebuild-tab", "--png", "UNITS/S.PCK"},
       {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"}};
   for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
 }
@@ -311,6 +416,7 @@ int main(int argc, char** argv) {
   SeedWriter seeds(argv[2]);
   AddPictureSeeds(seeds, sets);
   AddBmpShapes(seeds, demo);
+  AddPngSeeds(seeds, demo);
   AddIndexSeeds(seeds, sets);
   AddCodeWalkSeeds(seeds, sets);
   AddSpliceSeeds(seeds, demo);

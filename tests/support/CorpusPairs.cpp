@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <string>
+
+#include "base/LittleEndian.h"
 
 namespace fs = std::filesystem;
 
@@ -16,10 +17,10 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::vector<CorpusPair> CorpusPairs(const fs::path& folder) {
+std::vector<CorpusPair> CorpusPairs(const fs::path& root) {
   std::map<fs::path, std::map<std::string, std::vector<fs::path>>> byFolder;  // folder -> lower stem -> files
   std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+  for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
     if (!entry.is_regular_file()) continue;
     const fs::path& path = entry.path();
     const std::string extension = Lower(path.extension().string());
@@ -27,7 +28,7 @@ std::vector<CorpusPair> CorpusPairs(const fs::path& folder) {
       byFolder[path.parent_path()][Lower(path.stem().string()) + extension].push_back(path);
   }
   std::vector<CorpusPair> pairs;
-  for (auto& [parent, files] : byFolder)
+  for (auto& [folder, files] : byFolder)
     for (auto& [key, pcks] : files) {
       if (!key.ends_with(".pck")) continue;
       auto tabs = files.find(key.substr(0, key.size() - 4) + ".tab");
@@ -38,3 +39,23 @@ std::vector<CorpusPair> CorpusPairs(const fs::path& folder) {
   std::sort(pairs.begin(), pairs.end(), [](const CorpusPair& a, const CorpusPair& b) { return a.Pck < b.Pck; });
   return pairs;
 }
+
+std::uint32_t PictureCount(const Bytes& tab, std::uintmax_t pckSize) {
+  const std::size_t words = tab.size() / 2;
+  bool wide = false;
+  std::uint32_t count = 1;
+  for (std::size_t w = 1; w < words; ++w) wide |= ReadWord(tab, 2 * w) == 0;
+  if (wide && pckSize > 65535) {
+    for (std::size_t d = 1; d < tab.size() / 4; ++d) count += ReadDword(tab, 4 * d) != 0;
+  } else {
+    for (std::size_t w = 1; w < words; ++w) count += ReadWord(tab, 2 * w) != 0;
+  }
+  return count;
+}
+
+std::string ExtractName(const std::string& baseName, std::uint32_t number, const std::string& extension) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return baseName.substr(0, 5) + digits + extension;
+}
+

@@ -35,7 +35,7 @@ TEST(ExtractAllName, GoesBesideThePckFile) {
       {"a.b/XCOM_0", 1000, "a.b/XCOM_1000.bmp"},
       {"dir/", 2, "dir/002.bmp"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ExtractAllName(c.BaseName, c.Number), c.Expected) << c.BaseName;
+  for (const Case& c : cases) EXPECT_EQ(ExtractAllName(c.BaseName, c.Number, ".bmp"), c.Expected) << c.BaseName;
 }
 
 // On Windows "\\" and the ":" of a drive end a folder name as "/" does; on
@@ -64,14 +64,14 @@ TEST(FileNames, BackslashAndColonEndAFolderOnWindowsOnly) {
       {"C:SPRITES", "C:SPR001.bmp", "C:SPRIT001.bmp"},
       {"D:\\a/b\\XCOM_0", "D:\\a/b\\XCO001.bmp", "D:\\a/b\\XCOM_001.bmp"},
   };
-  for (const Case& c : extracted) EXPECT_EQ(ExtractAllName(c.Name, 1), windows ? c.OnWindows : c.OnPosix) << c.Name;
+  for (const Case& c : extracted) EXPECT_EQ(ExtractAllName(c.Name, 1, ".bmp"), windows ? c.OnWindows : c.OnPosix) << c.Name;
 }
 
 TEST(ExtractAllName, FiveCharactersWholeAndLongNamesWhole) {
   const std::string folder(248, 'f');
-  EXPECT_EQ(ExtractAllName(folder + "/SPRITES", 7), folder + "/SPRIT007.bmp");
-  EXPECT_EQ(ExtractAllName("abcd\xC3\xA9", 1), "abcd\xC3\xA9" "001.bmp");
-  EXPECT_EQ(ExtractAllName("dir/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D", 2),
+  EXPECT_EQ(ExtractAllName(folder + "/SPRITES", 7, ".bmp"), folder + "/SPRIT007.bmp");
+  EXPECT_EQ(ExtractAllName("abcd\xC3\xA9", 1, ".bmp"), "abcd\xC3\xA9" "001.bmp");
+  EXPECT_EQ(ExtractAllName("dir/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D", 2, ".bmp"),
             "dir/\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D" "002.bmp");
 }
 

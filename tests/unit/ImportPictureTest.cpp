@@ -12,7 +12,7 @@ namespace {
 TEST(ImportPicture, MissingFileIsError1WithItsName) {
   TempFolder folder;
   try {
-    ImportPicture(folder / "NONE.bmp", Xcom1Palette);
+    ImportPicture(folder / "NONE.bmp", PictureFormat::Bmp, Xcom1Palette);
     FAIL() << "accepted";
   } catch (const NumberedError& error) {
     EXPECT_EQ(error.Number, ErrorNumber::FileNotFound);
@@ -23,7 +23,7 @@ TEST(ImportPicture, MissingFileIsError1WithItsName) {
 TEST(ImportPicture, FindsTheFileWhateverItsCase) {
   TempFolder folder;
   WriteFileBytes(folder / "PIC.BMP", SolidPictureBmp(Xcom1Palette, 40, 7));
-  const Canvas canvas = ImportPicture(folder / "PIC.bmp", Xcom1Palette);
+  const Canvas canvas = ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, Xcom1Palette);
   EXPECT_EQ(canvas.Rows, 40);
   EXPECT_EQ(canvas.Pixels[32 * 40 - 1], 7);
 }
@@ -34,7 +34,7 @@ TEST(ImportPicture, AFileThatEndsEarlyIsAShortReadOfIt) {
   file.resize(1078 + 1000);
   WriteFileBytes(folder / "PIC.bmp", file);
   try {
-    ImportPicture(folder / "PIC.bmp", Xcom1Palette);
+    ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, Xcom1Palette);
     FAIL() << "accepted";
   } catch (const FileError& error) {
     EXPECT_EQ(error.Code, ShortReadCode);

@@ -12,6 +12,7 @@ struct LongCase {
   std::size_t Count;
   bool Help;
   bool Version;
+  PictureFormat Format = PictureFormat::Bmp;
 };
 
 // Only the words before the first that does not begin with "--" are long
@@ -27,6 +28,9 @@ TEST(ReadLongOptions, TableOfCommandLines) {
       {{"-2", "--help"}, 0, false, false},
       {{"", "--help"}, 0, false, false},
       {{"-", "--version"}, 0, false, false},
+      {{"--png", "-2", "x", "SPRITES"}, 1, false, false, PictureFormat::Png},
+      {{"--help", "--png", "--png"}, 3, true, false, PictureFormat::Png},
+      {{"x", "--png"}, 0, false, false},
   };
   for (const LongCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Words));
@@ -34,6 +38,7 @@ TEST(ReadLongOptions, TableOfCommandLines) {
     EXPECT_EQ(ReadLongOptions(c.Words, settings), c.Count);
     EXPECT_EQ(settings.ShowHelp, c.Help);
     EXPECT_EQ(settings.ShowVersion, c.Version);
+    EXPECT_EQ(settings.Format, c.Format);
   }
 }
 

@@ -56,7 +56,7 @@ TEST(RandomInput, WholeSetsExportOrFailCleanly) {
     ASSERT_EQ(index.Offsets.size(), index.Count + 2u);
     for (std::uint32_t n = 1; n <= index.Count; ++n) {
       try {
-        ExtractPicture(pckFile, index, MakeBmpPalette(Xcom1Palette), n, folder / "OUT.bmp");
+        ExtractPicture(pckFile, index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), n, folder / "OUT.bmp");
         const Bytes bmp = ReadFileBytes(folder / "OUT.bmp");
         ASSERT_GE(bmp.size(), 1078u + 32);
         ASSERT_LE(bmp.size(), 1078u + 32 * 62);

@@ -1,0 +1,148 @@
+#include "bitmap/PngFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "base/Failures.h"
+#include "bitmap/IndexMap.h"
+#include "platform/PngLibrary.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> Signature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::size_t IhdrLengthAt = 8;
+constexpr std::size_t IhdrTypeAt = 12;
+constexpr std::size_t IhdrWidthAt = 16;
+constexpr std::size_t IhdrHeightAt = 20;
+
+std::uint32_t BigEndianAt(const std::array<std::uint8_t, PngStartSize>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
+}
+
+std::optional<NumberedError> SizeRefusal(std::uint32_t width, std::uint32_t height, const std::string& fileName) {
+  if (width != static_cast<std::uint32_t>(PictureWidth))
+    return NumberedError{ErrorNumber::BmpWidthNot32, fileName, RefusedFile::Png};
+  if (height < 1 || height > static_cast<std::uint32_t>(MaxRows))
+    return NumberedError{ErrorNumber::BmpHeightNot1To62, fileName, RefusedFile::Png};
+  return std::nullopt;
+}
+
+// A file libpng gave up on. Its size, as the header libpng read gives it,
+// or, where libpng refused the header itself (a size beyond its limits, say),
+// as the IHDR chunk right after the signature gives it, is judged first, as
+// a BMP file's is.
+NumberedError Refusal(const PngSamples& samples, const std::string& fileName) {
+  const std::array<std::uint8_t, PngStartSize>& start = samples.Start;
+  if (samples.StartRead < Signature.size() || !std::equal(Signature.begin(), Signature.end(), start.begin()))
+    return NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::Png};
+  std::optional<NumberedError> refusal;
+  if (samples.HeaderRead)
+    refusal = SizeRefusal(samples.Width, samples.Height, fileName);
+  else if (samples.StartRead > IhdrHeightAt + 3 && BigEndianAt(start, IhdrLengthAt) == 13 &&
+           std::memcmp(start.data() + IhdrTypeAt, "IHDR", 4) == 0)
+    refusal = SizeRefusal(BigEndianAt(start, IhdrWidthAt), BigEndianAt(start, IhdrHeightAt), fileName);
+  return refusal.value_or(NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::DamagedPng});
+}
+
+std::size_t PixelAt(int row, int column, std::size_t bytesPerPixel) {
+  return static_cast<std::size_t>(row) * PngRowStride + static_cast<std::size_t>(column) * bytesPerPixel;
+}
+
+// The indexes as they stand when the palette has the game's colour at each
+// one used; else each index's colour matched. Either way an index that the
+// tRNS chunk makes fully transparent is transparent: GIMP keeps the colour
+// map but moves the transparent pixels to an index of their own.
+void IndexedPixels(const PngSamples& samples, const GamePalette& palette, Canvas& canvas) {
+  const ColourKeys game = GameColourKeys(palette);
+  bool keepsIndexes = true;
+  for (int row = 0; row < canvas.Rows && keepsIndexes; ++row)
+    for (int column = 0; column < PictureWidth; ++column) {
+      const std::size_t index = samples.Rows[PixelAt(row, column, 1)];
+      const std::uint8_t* colour = samples.Palette.data() + 3 * index;
+      if (index >= samples.PaletteEntries || ColourKeyOf(colour[0], colour[1], colour[2]) != game[index]) {
+        keepsIndexes = false;
+        break;
+      }
+    }
+
+  // The PLTE in the BMP file's layout of blue, green, red and a spare byte.
+  std::array<std::uint8_t, 1024> filePalette{};
+  for (std::size_t f = 0; f < samples.PaletteEntries; ++f) {
+    filePalette[4 * f] = samples.Palette[3 * f + 2];
+    filePalette[4 * f + 1] = samples.Palette[3 * f + 1];
+    filePalette[4 * f + 2] = samples.Palette[3 * f];
+  }
+  const IndexMap map = MakeIndexMap(palette, std::span(filePalette.data(), 4 * samples.PaletteEntries));
+  for (int row = 0; row < canvas.Rows; ++row)
+    for (int column = 0; column < PictureWidth; ++column) {
+      const std::uint8_t index = samples.Rows[PixelAt(row, column, 1)];
+      std::uint8_t& pixel = canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)];
+      if (index < samples.AlphaEntries && samples.Alpha[index] == 0)
+        pixel = TransparentIndex;
+      else
+        pixel = keepsIndexes ? index : map[index];
+    }
+}
+
+// Red, green, blue and maybe alpha, of 8 or 16 bits each: each colour
+// matched, alpha 0 transparent.
+void ColourPixels(const PngSamples& samples, const GamePalette& palette, Canvas& canvas, const std::string& fileName) {
+  const bool wide = samples.SampleBits == 16;
+  if ((samples.Channels != 3 && samples.Channels != 4) || (!wide && samples.SampleBits != 8))
+    throw NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::DamagedPng};
+  const std::size_t sampleBytes = wide ? 2 : 1;
+  const std::size_t pixelBytes = sampleBytes * static_cast<std::size_t>(samples.Channels);
+  const auto sample = [&samples, wide](std::size_t at) -> std::uint32_t {
+    if (!wide) return samples.Rows[at];
+    const std::uint32_t value = std::uint32_t{samples.Rows[at]} << 8 | samples.Rows[at + 1];
+    return (value * 255 + 32767) / 65535;
+  };
+  const ColourKeys game = GameColourKeys(palette);
+  for (int row = 0; row < canvas.Rows; ++row)
+    for (int column = 0; column < PictureWidth; ++column) {
+      const std::size_t at = PixelAt(row, column, pixelBytes);
+      const std::uint32_t alpha = samples.Channels == 4 ? sample(at + 3 * sampleBytes) : 255;
+      canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)] =
+          alpha == 0 ? TransparentIndex
+                     : GameIndexOfColour(game, ColourKeyOf(sample(at), sample(at + sampleBytes), sample(at + 2 * sampleBytes)));
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette) {
+  const int rows = std::clamp<int>(canvas.Rows, 1, MaxRows);
+  std::array<std::uint8_t, 768> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(4 * palette[i]);
+  std::array<std::uint8_t, TransparentIndex + 1> alpha{};
+  alpha.fill(255);
+  alpha[TransparentIndex] = 0;
+  return WritePalettePng(std::span(canvas.Pixels.data(), std::size_t{PictureWidth} * static_cast<std::size_t>(rows)), rows,
+                         colours, alpha);
+}
+
+Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
+  const auto samples = std::make_unique<PngSamples>();
+  bool read = false;
+  try {
+    read = ReadPngSamples(source, *samples);
+  } catch (const FileError& error) {
+    if (error.Code != ShortReadCode) throw;
+  }
+  if (!read) throw Refusal(*samples, fileName);
+  if (const std::optional<NumberedError> refusal = SizeRefusal(samples->Width, samples->Height, fileName)) throw *refusal;
+
+  Canvas canvas;
+  canvas.Rows = static_cast<std::uint8_t>(samples->Height);
+  if (samples->Indexed)
+    IndexedPixels(*samples, palette, canvas);
+  else
+    ColourPixels(*samples, palette, canvas, fileName);
+  for (std::size_t p = 0; p < std::size_t{PictureWidth} * canvas.Rows; ++p)
+    if (canvas.Pixels[p] == ReservedIndex) canvas.Pixels[p] = TransparentIndex;
+  return canvas;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The PNG files the program writes and reads (with --png), through libpng.
+//
+// Chunks of a file the export writes, in this order:
+//   signature  89 50 4E 47 0D 0A 1A 0A
+//   IHDR  13 bytes: width 32, height rows (1 to 62), bit depth 8, colour
+//         type 3 (palette), compression 0, filter 0, no interlace
+//   PLTE  768 bytes: 256 entries of red, green, blue; each game value v as
+//         4 * v, the colours of the BMP file
+//   tRNS  255 bytes: 255 (opaque) for entries 0 to 253, 0 for entry 254;
+//         entry 255, beyond the chunk, is opaque
+//   IDAT  the rows top row first, each a filter byte 0 and 32 indexes,
+//         compressed at libpng's default level
+//   IEND
+// Nothing else: the same picture always gives the same bytes.
+//
+// What the reader accepts: any PNG that libpng reads (every colour type and
+// bit depth, interlaced or not; what it reads with a warning alone, such as
+// an unknown ancillary chunk, is read) 32 pixels wide and 1 to 62 rows high.
+// A palette PNG whose PLTE holds the game's colour at every index its pixels
+// use keeps its indexes. Any other has each pixel's colour matched as a BMP
+// file's are (MakeIndexMap for a palette, the highest game index of the
+// colour otherwise). Either way a pixel of alpha 0 (an index that the tRNS
+// chunk makes fully transparent) is transparent (254). A colour is the samples as stored, 16-bit ones as
+// value * 255 / 65535 rounded; no gamma, ICC or other colour chunk changes it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/ByteSource.h"
+#include "base/Canvas.h"
+#include "base/GamePalette.h"
+
+// The whole file for a canvas (top row first, 1 to MaxRows rows) in the
+// colours of palette.
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette);
+
+// The picture of a PNG file as game palette indexes, top row first, every
+// position after it 0; a pixel that comes out as 255 becomes 254. Errors,
+// each naming fileName: 6 for a file that is no PNG (RefusedFile::Png) or a
+// damaged one, a short one among them (RefusedFile::DamagedPng); 8 for a
+// width other than 32; 9 for a height outside 1 to 62. Any other failure of
+// source is thrown on as it came.
+Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette);

@@ -1,0 +1,67 @@
+#pragma once
+// libpng, the one place that calls it: a palette picture written to bytes,
+// and any PNG read to its raw samples. Nothing here knows the game's rules
+// (bitmap/PngFile.h has them); every buffer is of fixed size, and libpng's
+// failures come back as values, never as a jump across C++ code.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/ByteSource.h"
+
+// The widest and tallest picture read: libpng refuses a larger one in its
+// header, before it allocates anything for the rows.
+inline constexpr std::uint32_t PngMostColumns = 32;
+inline constexpr std::uint32_t PngMostRows = 62;
+// A row of PngMostColumns pixels of four 16-bit samples.
+inline constexpr std::size_t PngRowStride = PngMostColumns * 4 * 2;
+// The signature and the IHDR chunk's length, type and 13 bytes of data.
+inline constexpr std::size_t PngStartSize = 8 + 8 + 13;
+
+struct PngSamples {
+  // The file's first bytes as libpng asked for them, StartRead of them: what
+  // a refusal in the header is judged by.
+  std::array<std::uint8_t, PngStartSize> Start{};
+  std::size_t StartRead = 0;
+  // libpng read the chunks before the image data: the fields below the
+  // size hold.
+  bool HeaderRead = false;
+  std::uint32_t Width = 0;
+  std::uint32_t Height = 0;
+  // A palette picture's samples are its indexes, one byte each, whatever its
+  // bit depth; any other has Channels of 3 (red, green, blue) or 4 (and
+  // alpha), each of SampleBits 8 or 16 (big-endian), grey made into equal
+  // red, green and blue and a tRNS chunk into alpha, both by libpng.
+  bool Indexed = false;
+  int Channels = 0;
+  int SampleBits = 0;
+  // The PLTE chunk (red, green, blue) and the tRNS chunk's alpha values of a
+  // palette picture.
+  std::array<std::uint8_t, 768> Palette{};
+  std::size_t PaletteEntries = 0;
+  std::array<std::uint8_t, 256> Alpha{};
+  std::size_t AlphaEntries = 0;
+  // Row r, top row first, at r * PngRowStride; interlaced files are put
+  // together by libpng.
+  std::array<std::uint8_t, PngMostRows * PngRowStride> Rows{};
+};
+
+// Reads a PNG from source (from position 0, each piece as libpng asks for
+// it, at most MaxPngBytes in all) into samples. No gamma, colour profile or
+// other colour chunk changes a sample. Returns false when libpng refuses the
+// file (not a PNG, damaged, too large, or more bytes than MaxPngBytes);
+// samples then holds what was read up to there. A failure of source itself
+// (a short read among them) is thrown on, as it came, once libpng has let go.
+inline constexpr std::uint64_t MaxPngBytes = 16u << 20;
+bool ReadPngSamples(ByteSource& source, PngSamples& samples);
+
+// A palette PNG of rows rows of 32 indexes (indexes: rows * 32 bytes, top row
+// first), bit depth 8, not interlaced, with palette (256 entries of red,
+// green, blue) and alpha (the tRNS chunk: alpha of entries 0 to
+// alpha.size() - 1, at most 256) and no other ancillary chunk, at libpng's
+// default compression. Throws std::runtime_error should libpng fail.
+std::vector<std::uint8_t> WritePalettePng(std::span<const std::uint8_t> indexes, int rows,
+                                          std::span<const std::uint8_t, 768> palette,
+                                          std::span<const std::uint8_t> alpha);

@@ -1,0 +1,62 @@
+// The import of any file as a PNG file: a canvas of 1 to 62 rows without the
+// reserved index, or a refusal (6, 8 or 9) that names the file; never a
+// crash, a hang or a huge allocation; and the canvas, exported and imported
+// again, stays the same. A flag of the input has the CRC of every whole
+// chunk made right first, so that mutations reach past libpng's checksums.
+#include <zlib.h>
+
+#include <cstdint>
+
+#include "base/Failures.h"
+#include "bitmap/GamePalettes.h"
+#include "bitmap/PngFile.h"
+#include "fuzz/Check.h"
+#include "fuzz/FuzzInput.h"
+#include "support/PngBytes.h"
+
+namespace {
+
+void MakeCrcsRight(Bytes& file) {
+  std::size_t at = PngSignature.size();
+  while (at + 12 <= file.size()) {
+    const std::uint32_t length = BigEndianAt(file, at);
+    if (length > file.size() - at - 12) break;
+    PutBigEndian(file, at + 8 + length, static_cast<std::uint32_t>(crc32(0, file.data() + at + 4, 4 + length)));
+    at += 12 + length;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input({data, size});
+  const std::uint8_t flags = input.Byte();
+  const GamePalette& palette = SelectedPalette(flags % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
+  Bytes file = input.Rest();
+  if ((flags & 2) != 0) MakeCrcsRight(file);
+
+  MemorySource source(file, "P.png");
+  Canvas canvas;
+  try {
+    canvas = DecodePng(source, "P.png", palette);
+  } catch (const NumberedError& error) {
+    Check(error.Number == ErrorNumber::NoBmpFile || error.Number == ErrorNumber::BmpWidthNot32 ||
+              error.Number == ErrorNumber::BmpHeightNot1To62,
+          "a PNG file is refused with error 6, 8 or 9");
+    Check(error.File != RefusedFile::Bmp, "a refusal speaks of a PNG file");
+    Check(error.Number == ErrorNumber::NoBmpFile || error.File == RefusedFile::Png, "only error 6 calls a file damaged");
+    Check(error.Text == "P.png", "a refusal names the file");
+    return 0;
+  }
+  Check(canvas.Rows >= 1 && canvas.Rows <= MaxRows, "a canvas has 1 to 62 rows");
+  for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) Check(canvas.Pixels[p] != ReservedIndex, "no pixel holds 255");
+  for (std::size_t p = 32u * canvas.Rows; p < CanvasPixels; ++p) Check(canvas.Pixels[p] == 0, "after the picture lies 0");
+
+  const Bytes again = EncodePng(canvas, palette);
+  MemorySource exported(again, "Q.png");
+  const Canvas back = DecodePng(exported, "Q.png", palette);
+  Check(back.Rows == canvas.Rows, "an imported picture exports and imports again with its rows");
+  for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
+    Check(back.Pixels[p] == canvas.Pixels[p], "an imported picture exports and imports again with its pixels");
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// PNG files for tests, made chunk by chunk: the chunks of a file, a file put
+// together from chunks (each with its CRC), and raw image data compressed by
+// zlib, so that a test can write any kind of PNG, sound or spoilt.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/Bytes.h"
+
+struct PngChunk {
+  std::string Type;
+  Bytes Data;
+  bool CrcRight = true;
+};
+
+inline const Bytes PngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// The chunks after the signature, as far as whole ones stand in the file.
+std::vector<PngChunk> PngChunks(const Bytes& file);
+
+// The signature and the chunks, each with its length and CRC.
+Bytes PngFile(const std::vector<PngChunk>& chunks);
+
+// The 13 bytes of an IHDR chunk.
+Bytes IhdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType, int interlace = 0);
+
+// Rows of raw samples (each without its filter byte) as the IDAT data of a
+// file without interlace: filter byte 0 before each row, compressed.
+Bytes IdatData(const std::vector<Bytes>& rows);
+
+// count zero bytes compressed by zlib, made a piece at a time: a test that
+// held them all would count them in the peak memory of the program it runs.
+Bytes DeflatedZeros(std::size_t count);
+
+// The IDAT chunks' data, put together and inflated.
+Bytes InflatedImageData(const std::vector<PngChunk>& chunks);
+
+// The file with the width and height of its IHDR chunk changed, the CRC
+// made right.
+Bytes WithSize(const Bytes& file, std::uint32_t width, std::uint32_t height);
+
+// The file with a chunk of the type before its last chunk (IEND) whose
+// length runs far past the file's end.
+Bytes WithHugeChunk(const Bytes& file, const std::string& type);
+
+void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value);
+std::uint32_t BigEndianAt(const Bytes& bytes, std::size_t at);
