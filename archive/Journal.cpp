@@ -113,12 +113,24 @@ std::uint64_t JournalSize(const JournalHeader& header) {
 
 std::string JournalName(const std::string& pckName) { return LinkTarget(pckName) + "-journal"; }
 
+std::uint64_t LargestTabFor(std::uint64_t pckSize) {
+  // No TAB file lists more than 2^32 pictures that its offsets tell apart.
+  constexpr std::uint64_t mostPictures = std::uint64_t{1} << 32;
+  return 4 * (std::min(pckSize, mostPictures) + 1);
+}
+
 bool JournalFits(const JournalHeader& header, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize) {
   const bool pckNear = header.PckLength <= pckSize ? pckSize - header.PckLength <= JournalReach
                                                    : header.PckLength - pckSize <= JournalReach ||
                                                          header.SavedFrom <= pckSize;
+  // A journal that saves no byte of the PCK file, made for it at the size it
+  // has now, gives back the TAB file alone (a --rebuild-tab's): the TAB file
+  // it puts back or deletes may be as long as any the PCK file can need.
+  const bool tabOnly = header.SavedFrom == header.PckLength && header.PckLength == pckSize;
+  const std::uint64_t tabReach = tabOnly ? LargestTabFor(pckSize) : 4;
   const std::uint64_t tabNow = tabSize.value_or(0);
-  const bool tabNear = header.TabLength ? *header.TabLength <= tabNow + 4 : tabNow <= 4;
+  const bool tabNear =
+      header.TabLength ? *header.TabLength <= std::max(tabNow + 4, tabReach) : tabNow <= tabReach;
   return header.SavedFrom <= header.PckLength && pckNear && tabNear;
 }
 

@@ -54,14 +54,22 @@ std::uint64_t JournalSize(const JournalHeader& header);
 // exactly so: another spelling is another set's journal.
 std::string JournalName(const std::string& pckName);
 
+// The longest TAB file a PCK file of pckSize bytes can need: a 4-byte entry
+// for each of its bytes, and one more.
+std::uint64_t LargestTabFor(std::uint64_t pckSize);
+
 // A whole journal fits the set it lies beside only when putting it back
 // could be what a write-back of that set undoes: its PCK length within
 // JournalReach of the PCK file's size now, or above it by no more than the
 // bytes the journal itself carries back (a picture cut out of the file),
 // and its TAB part at most 4 bytes longer than the TAB file now (tabSize
 // none: there is none), or, where it says there was no TAB file, a TAB file
-// of at most 4 bytes (the one the write-back created). A journal that fits
-// nowhere near (a crafted one) would empty the set or grow it without end.
+// of at most 4 bytes (the one the write-back created). A journal that saves
+// no byte of the PCK file and was made for it at its size now only gives the
+// TAB file back (a --rebuild-tab's): its TAB part, or the TAB file now where
+// it says there was none, may be as long as LargestTabFor the PCK file. A
+// journal that fits nowhere near (a crafted one) would empty the set or grow
+// it without end.
 inline constexpr std::uint64_t JournalReach = 65536;
 bool JournalFits(const JournalHeader& header, std::uint64_t pckSize, std::optional<std::uint64_t> tabSize);
 

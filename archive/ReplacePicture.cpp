@@ -1,13 +1,12 @@
 #include "archive/ReplacePicture.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <optional>
 
-#include "archive/Journal.h"
 #include "archive/PictureCode.h"
 #include "archive/Splice.h"
+#include "archive/WriteBackSteps.h"
 #include "base/Failures.h"
 #include "base/Text.h"
 #include "platform/Files.h"
@@ -36,27 +35,6 @@ void CheckRanges(const PictureIndex& index, std::uint64_t pckSize, std::uint32_t
                                   : offsets[k] <= offsets[k + 1] && offsets[k + 1] <= pckSize;
     if (!sound) throw NumberedError{ErrorNumber::PictureDamaged, NumberText(k)};
   }
-}
-
-// Everything the write-back changes must be writable before it changes
-// anything: the PCK file, and the TAB file or the folder that a new one goes
-// into. A TAB file that is there but could not be read is left alone: the
-// index was built without it.
-void CheckWritable(const OpenedSet& set) {
-  const SpriteFiles& files = set.Files;
-  if (set.PckRefusal) throw *set.PckRefusal;
-  if (!set.Index.IndexMissing) {
-    if (set.TabRefusal) throw *set.TabRefusal;
-    return;
-  }
-  if (NameTaken(files.Tab)) {
-    FileHandle tab = OpenForUpdate(files.Tab);
-    CloseFile(tab);
-    // Opened now, yet not readable as a TAB file when the index was built (a
-    // device, say): it is refused as that read.
-    throw ShortRead(files.Tab);
-  }
-  if (const int refusal = CreateRefusal(files.Tab); refusal != 0) throw FileError{refusal, "create", files.Tab};
 }
 
 // What the write-back does to the pair, worked out before anything changes.
@@ -112,47 +90,14 @@ std::uint64_t LargestPckSize(const WriteBack& plan, std::uint64_t pckSize, std::
   return std::max({pckSize, pckSize + std::max<std::int64_t>(plan.Shift, 0), plan.Start + codeSize});
 }
 
-JournalHeader JournalOf(const OpenedSet& set, const WriteBack& plan) {
-  JournalHeader header{set.PckSize, plan.Start, std::nullopt};
-  if (plan.TabSize) {
-    if (*plan.TabSize >= NoTabLength) throw FileError{EFBIG, "write", set.Journal};
-    header.TabLength = static_cast<std::uint32_t>(*plan.TabSize);
-  }
-  return header;
-}
-
-// Any write past the file-size limit fails, also inside a file already
-// larger than it: each file is checked at the largest size it has on the way.
-void CheckSizeLimit(const OpenedSet& set, const WriteBack& plan, std::uint64_t largestPck,
-                    const JournalHeader& journal) {
-  const std::uint64_t limit = FileSizeLimit();
-  const std::uint64_t largestTab = std::max(plan.TabSize.value_or(0), plan.Tab.Length());
-  if (largestPck > limit) throw FileError{EFBIG, "write", set.Files.Pck};
-  if (largestTab > limit) throw FileError{EFBIG, "write", set.Files.Tab};
-  if (JournalSize(journal) > limit) throw FileError{EFBIG, "write", set.Journal};
-}
-
-// Room on the disk for a file that grows, set aside without changing what a
-// read of it sees, so that a full disk stops the write-back before it starts.
-void ReserveGrowth(FileHandle& file, std::uint64_t now, std::uint64_t largest) {
-  if (largest > now) ReserveRoom(file, largest);
-}
-
 // The PCK file changes first and the TAB file last, so the TAB file is
-// rewritten only once the pictures stand where it says; the journal goes
-// once both are on the disk, and with it the change stands.
+// rewritten only once the pictures stand where it says.
 void ChangePair(OpenedSet& set, const WriteBack& plan, const PictureCode& code) {
   if (plan.Shift > 0) InsertBytes(set.Pck, plan.Start, static_cast<std::uint64_t>(plan.Shift));
   if (plan.Shift < 0) RemoveBytes(set.Pck, plan.Start, static_cast<std::uint64_t>(-plan.Shift));
   WriteBytesAt(set.Pck, plan.Start, code);
   FlushFile(set.Pck);
-  if (set.Tab) {
-    SaveIndex(*set.Tab, plan.Tab);
-  } else {
-    SaveIndex(set.Files, set.Index, plan.Tab);
-    FlushFolderOf(set.Files.Tab);
-  }
-  RemoveJournal(set.Journal);
+  WriteTab(set, plan.Tab);
 }
 
 }  // namespace
@@ -161,29 +106,16 @@ PictureIndex ReplacePicture(OpenedSet& set, std::uint16_t number, const Canvas& 
   const PictureIndex& index = set.Index;
   if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = EncodePicture(canvas);
-  const std::optional<std::uint64_t> tabSize =
-      index.IndexMissing ? std::nullopt : std::optional<std::uint64_t>(set.TabSize);
+  const std::optional<std::uint64_t> tabSize = TabSizeOf(set);
   const WriteBack plan = number > index.Count ? PlanAppend(index, set.PckSize, code.size(), tabSize)
                                               : PlanReplacement(index, set.PckSize, number, code.size(), tabSize);
   CheckWritable(set);
   const std::uint64_t largestPck = LargestPckSize(plan, set.PckSize, code.size());
-  const JournalHeader journal = JournalOf(set, plan);
-  CheckSizeLimit(set, plan, largestPck, journal);
+  const JournalHeader journal = JournalFor(set, plan.Start, plan.TabSize);
+  CheckSizeLimit(set, largestPck, std::max(plan.TabSize.value_or(0), plan.Tab.Length()), journal);
   ReserveGrowth(set.Pck, set.PckSize, largestPck);
   if (tabSize) ReserveGrowth(*set.Tab, *tabSize, plan.Tab.Length());
 
-  WriteJournal(set.Journal, journal, set.Pck, set.Tab ? &*set.Tab : nullptr);
-  try {
-    ChangePair(set, plan, code);
-  } catch (...) {
-    // The failure that stopped the write-back is the one to report. Should
-    // the rollback fail too, the journal stays, and the next command puts
-    // the pair back.
-    try {
-      RestoreFromJournal(set.Journal, set.Files, set.Pck, set.Tab ? &*set.Tab : nullptr);
-    } catch (...) {
-    }
-    throw;
-  }
+  UnderJournal(set, journal, [&] { ChangePair(set, plan, code); });
   return plan.After;
 }

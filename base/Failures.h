@@ -56,6 +56,8 @@ struct NoScreen {
 // Exit statuses besides the numbered errors and the system's error numbers.
 inline constexpr int NoScreenStatus = 12;
 inline constexpr int BreakStatus = 255;
+// A TAB file that does not describe its PCK file, as --check finds it.
+inline constexpr int TabMismatchStatus = 10;
 // The run could not go on for a reason that is none of the above (memory
 // running out, say); it ends as a runtime error with this code.
 inline constexpr int InternalFailureCode = 199;

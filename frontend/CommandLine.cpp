@@ -50,6 +50,11 @@ std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& set
   return p + 1;
 }
 
+std::size_t ReadBaseName(const ParameterTable& table, RunSettings& settings) {
+  settings.BaseName = WithoutExtension(Parameter(table, 1));
+  return 2;
+}
+
 void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings& settings) {
   settings.PictureNumber = 1;
   if (p <= table.Count) {

@@ -12,6 +12,10 @@
 // PCK-File. Errors 2 (unknown option) and 3 (unknown command).
 std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& settings);
 
+// For a command a long option chose: the first word is the PCK-File.
+// Returns the position of the word after it.
+std::size_t ReadBaseName(const ParameterTable& table, RunSettings& settings);
+
 // For e and r: PictureNumber from the parameter at position p, if there is
 // one, and BitmapName from the one after it when that is the last word;
 // otherwise BaseName; either with the extension of settings.Format (".bmp", or

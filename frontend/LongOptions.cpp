@@ -7,10 +7,15 @@
 
 namespace {
 
-constexpr std::array<LongOption, 3> Table = {{
+constexpr std::array<LongOption, 5> Table = {{
     {"--help", "Show this Text", [](RunSettings& settings) { settings.ShowHelp = true; }},
     {"--version", "Show the Version only", [](RunSettings& settings) { settings.ShowVersion = true; }},
     {"--png", "Use PNG-Files instead of BMP-Files", [](RunSettings& settings) { settings.Format = PictureFormat::Png; }},
+    // These two make the command; the rest of the line is the PCK-File.
+    {"--check", "Say which Pictures the TAB-File gets wrong",
+     [](RunSettings& settings) { settings.Command = CommandChoice::CheckTab; }},
+    {"--rebuild-tab", "Write the TAB-File anew from the PCK-File",
+     [](RunSettings& settings) { settings.Command = CommandChoice::RebuildTab; }},
 }};
 
 bool IsLongOption(std::string_view word) { return word.starts_with("--"); }

@@ -80,3 +80,13 @@ std::string SetNoticeLine(SetNotice notice, std::string_view pckName, std::strin
 std::string InternalFailureLine(std::string_view what) {
   return RuntimeErrorLine(FileError{InternalFailureCode, "run", std::string(what)});
 }
+
+// Each text goes out in one write, so a picture costs the console two calls.
+void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
+  std::string text;
+  text.reserve(verb.size() + name.size() + 5);
+  text.append(verb).append(name).append(" ... ");
+  Print(console, text);
+}
+
+void PrintDone(Console& console) { PrintLine(console, "Done."); }

@@ -34,3 +34,9 @@ std::string SetNoticeLine(SetNotice notice, std::string_view pckName, std::strin
 // The runtime error line of a run that could not go on for another reason:
 // "Runtime error 199 at run " + what + "." and a line end.
 std::string InternalFailureLine(std::string_view what);
+
+// A progress text stands without a line end while its work runs, so that an
+// error from that work continues the same line: verb + name + " ... ".
+void PrintProgress(Console& console, std::string_view verb, std::string_view name);
+// "Done." and a line end, once the work of a progress text is done.
+void PrintDone(Console& console);

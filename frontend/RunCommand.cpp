@@ -1,7 +1,6 @@
 #include "frontend/RunCommand.h"
 
 #include <string>
-#include <string_view>
 
 #include "archive/ReadPictureCode.h"
 #include "archive/ReplacePicture.h"
@@ -10,24 +9,10 @@
 #include "browser/ShowPictures.h"
 #include "frontend/ExtractPicture.h"
 #include "frontend/FileNames.h"
+#include "frontend/Messages.h"
+#include "frontend/TabCommands.h"
 
-namespace {
-
-// A progress text stands without a line end while its work runs, so that an
-// error from that work continues the same line. Each text goes out in one
-// write, so a picture costs the console two calls.
-void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
-  std::string text;
-  text.reserve(verb.size() + name.size() + 5);
-  text.append(verb).append(name).append(" ... ");
-  Print(console, text);
-}
-
-void PrintDone(Console& console) { PrintLine(console, "Done."); }
-
-}  // namespace
-
-void RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
+int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
   const PictureIndex& index = set.Index;
   switch (settings.Command) {
@@ -59,5 +44,11 @@ void RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, E
       PrintDone(console);
       break;
     }
+    case CommandChoice::CheckTab:
+      return CheckTabFile(set, console);
+    case CommandChoice::RebuildTab:
+      RebuildTabFile(set, console);
+      break;
   }
+  return 0;
 }

@@ -5,4 +5,5 @@
 #include "frontend/RunSettings.h"
 #include "pc/EmulatedPc.h"
 
-void RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc);
+// Returns the exit status of a command that ends without an error.
+int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc);

@@ -13,21 +13,27 @@
 
 namespace {
 
-void RunCommandLine(const std::vector<std::string>& arguments, RunSettings& settings, Console& console,
-                    EmulatedPc& pc) {
+// A long option that makes the command (--check, --rebuild-tab) takes the
+// rest of the line as the PCK-File; otherwise the line is read as it always
+// was. Returns the exit status of a command that ends without an error.
+int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& settings, Console& console,
+                   EmulatedPc& pc) {
   const ParameterTable table = MakeParameterTable(arguments);
-  const std::size_t next = ReadCommandAndBaseName(table, settings);
+  const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
+  const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
-  // Only r opens the set for writing: a read-only sprite set is found,
-  // measured and can be shown or extracted.
-  const SetUse use = settings.Command == CommandChoice::Replace ? SetUse::Write : SetUse::Read;
+  // Only r and --rebuild-tab open the set for writing: a read-only sprite
+  // set is found, measured and can be shown, extracted or checked.
+  const SetUse use = settings.Command == CommandChoice::Replace || settings.Command == CommandChoice::RebuildTab
+                         ? SetUse::Write
+                         : SetUse::Read;
   OpenedSet set = OpenSet(files, use, [&console, &files](SetNotice notice, const std::string& journal) {
     Print(console, SetNoticeLine(notice, files.Pck, journal));
   });
   settings.PckSize = set.PckSize;
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
     ReadNumberAndBitmap(table, next, settings);
-  RunCommand(settings, set, console, pc);
+  return RunCommand(settings, set, console, pc);
 }
 
 // Everything but Ctrl-C: that may also come while a numbered error is printed.
@@ -47,9 +53,9 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
       ShowUsage(console);
       return 0;
     }
-    RunCommandLine(words, settings, console, pc);
+    const int status = RunCommandLine(words, settings, console, pc);
     FlushKeyboard(pc);
-    return 0;
+    return status;
   } catch (const NumberedError& error) {
     ShowUsage(console);
     PrintErrorLine(console, error);

@@ -7,7 +7,15 @@
 #include "base/GamePalette.h"
 #include "bitmap/PictureFormat.h"
 
-enum class CommandChoice : std::uint8_t { View = 1, ExtractAll = 2, ExtractOne = 3, Replace = 4 };
+enum class CommandChoice : std::uint8_t {
+  View = 1,
+  ExtractAll = 2,
+  ExtractOne = 3,
+  Replace = 4,
+  // --check and --rebuild-tab
+  CheckTab = 5,
+  RebuildTab = 6,
+};
 
 struct RunSettings {
   // Set by the long options --help and --version: the run prints its help

@@ -42,12 +42,29 @@ struct Alone {
   FolderFiles Files;
 };
 
-Alone RunAlone(const FolderFiles& files, const std::vector<std::string>& arguments) {
+Alone RunAlone(const FolderFiles& files, const std::vector<std::string>& arguments, int status = 0) {
   TempFolder folder;
   WriteFolder(folder.Path(), files);
   const GlimmetRun run = RunGlimmet(folder.Path(), arguments);
-  EXPECT_EQ(run.Status, 0) << run.Stdout;
+  EXPECT_EQ(run.Status, status) << run.Stdout;
   return {run.Stdout, ReadFolder(folder.Path())};
+}
+
+// Five pictures whose codes follow one another, and a TAB file with an
+// offset inside the last row of picture 5 that --check holds against it:
+// r works on it, shifting that offset, and --rebuild-tab mends it.
+FolderFiles MakeSetWithStrayEntry() {
+  TempFolder folder;
+  std::vector<Bytes> pictures;
+  for (std::uint8_t colour = 1; colour <= 5; ++colour) pictures.push_back(SolidPicture(62, colour));
+  WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = 2});
+  std::vector<std::uint64_t> starts = {0};
+  for (const Bytes& picture : pictures) starts.push_back(starts.back() + picture.size());
+  starts.back() -= 6;
+  WriteFileBytes(folder / "SET.tab", TabFile(starts, 2));
+  WriteFileBytes(folder / "A.bmp", SolidPictureBmp(Xcom1Palette, 4, 40));
+  WriteFileBytes(folder / "B.bmp", SolidPictureBmp(Xcom1Palette, 40, 41));
+  return ReadFolder(folder.Path());
 }
 
 // The output without a "Waiting" line right after the banner; waited tells
@@ -70,6 +87,23 @@ bool AwaitText(const ChildProcess& child, const std::function<std::string(const 
 std::string OutputOf(const ChildProcess& child) { return child.Output(); }
 std::string ErrorsOf(const ChildProcess& child) { return child.Errors(); }
 
+// Starts two runs together on the folder: each ends with status 0 and
+// prints what it prints alone, but for a "Waiting" line, and at most one of
+// them waits for the other. True when one waited.
+bool StartTogether(const std::string& folder, const std::vector<std::string>& first, const std::string& firstAlone,
+                   const std::vector<std::string>& second, const std::string& secondAlone) {
+  ChildProcess firstRun(GlimmetSetup(folder, first));
+  ChildProcess secondRun(GlimmetSetup(folder, second));
+  EXPECT_EQ(firstRun.Wait(60s), 0);
+  EXPECT_EQ(secondRun.Wait(60s), 0);
+  bool firstWaited = false;
+  bool secondWaited = false;
+  EXPECT_EQ(WithoutWaiting(firstRun.Output(), firstWaited), firstAlone);
+  EXPECT_EQ(WithoutWaiting(secondRun.Output(), secondWaited), secondAlone);
+  EXPECT_FALSE(firstWaited && secondWaited) << "each waited for the other";
+  return firstWaited || secondWaited;
+}
+
 TEST(Concurrency, TwoReplacementsStartedTogetherBothStandAndTellTheTruth) {
   const FolderFiles before = MakeSet();
   const Alone finished = RunAlone(RunAlone(before, ReplaceA).Files, ReplaceB);
@@ -79,16 +113,10 @@ TEST(Concurrency, TwoReplacementsStartedTogetherBothStandAndTellTheTruth) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     TempFolder folder;
     WriteFolder(folder.Path(), before);
-    ChildProcess first(GlimmetSetup(folder.Path(), ReplaceA));
-    ChildProcess second(GlimmetSetup(folder.Path(), ReplaceB));
-    EXPECT_EQ(first.Wait(60s), 0);
-    EXPECT_EQ(second.Wait(60s), 0);
-    bool firstWaited = false;
-    bool secondWaited = false;
-    EXPECT_EQ(WithoutWaiting(first.Output(), firstWaited), BannerText + "Reading A.bmp ... Done.\r\n");
-    EXPECT_EQ(WithoutWaiting(second.Output(), secondWaited), BannerText + "Reading B.bmp ... Done.\r\n");
-    EXPECT_FALSE(firstWaited && secondWaited) << "each waited for the other";
-    waits += firstWaited || secondWaited ? 1 : 0;
+    waits += StartTogether(folder.Path(), ReplaceA, BannerText + "Reading A.bmp ... Done.\r\n", ReplaceB,
+                           BannerText + "Reading B.bmp ... Done.\r\n")
+                 ? 1
+                 : 0;
     EXPECT_EQ(ReadFolder(folder.Path()), finished.Files) << "a replacement lost, or the set damaged";
     if (HasFailure()) return;
   }
@@ -150,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderBesideReplacementTest, ::testing::ValuesIn
 struct WaitCase {
   std::string Name;
   std::vector<std::string> Arguments;
+  // The set with a stray TAB entry, and the status of the run on the
+  // finished pair (--check and --rebuild-tab, whose texts then differ for
+  // the old pair and the finished one).
+  bool StrayEntry = false;
+  int Status = 0;
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -179,13 +212,19 @@ struct PausedWriteBack {
 };
 
 TEST_P(WaitForWriteBackTest, SaysItWaitsAndWorksOnTheFinishedPair) {
-  const FolderFiles before = MakeSet();
+  const WaitCase& c = GetParam();
+  const FolderFiles before = c.StrayEntry ? MakeSetWithStrayEntry() : MakeSet();
   const Alone replaced = RunAlone(before, ReplaceA);
-  const Alone expected = RunAlone(replaced.Files, GetParam().Arguments);
+  const Alone expected = RunAlone(replaced.Files, c.Arguments, c.Status);
+  if (c.StrayEntry) {
+    const Alone onTheOldPair = RunAlone(before, c.Arguments, c.Status);
+    ASSERT_TRUE(onTheOldPair.Output != expected.Output || onTheOldPair.Files != expected.Files)
+        << "the old pair reads alike";
+  }
 
   PausedWriteBack writeBack(before);
   ASSERT_TRUE(writeBack.Paused);
-  ChildProcess other(GlimmetSetup(writeBack.Folder.Path(), GetParam().Arguments));
+  ChildProcess other(GlimmetSetup(writeBack.Folder.Path(), c.Arguments));
   ASSERT_TRUE(AwaitText(other, OutputOf, Waiting)) << other.Output();
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(other.Wait(0ms).has_value()) << "it did not wait: " << other.Output();
@@ -194,7 +233,7 @@ TEST_P(WaitForWriteBackTest, SaysItWaitsAndWorksOnTheFinishedPair) {
   writeBack.Resume();
   EXPECT_EQ(writeBack.Writer->Wait(60s), 0);
   EXPECT_EQ(writeBack.Writer->Output(), replaced.Output);
-  EXPECT_EQ(other.Wait(60s), 0);
+  EXPECT_EQ(other.Wait(60s), c.Status);
   EXPECT_EQ(other.Output(), BannerText + Waiting + expected.Output.substr(BannerText.size()));
   FolderFiles after = ReadFolder(writeBack.Folder.Path());
   after.erase("RESUME");
@@ -223,7 +262,32 @@ TEST(WaitForWriteBack, CtrlCEndsTheWaitWithCaretCAndStatus255) {
 INSTANTIATE_TEST_SUITE_P(Cases, WaitForWriteBackTest,
                          ::testing::Values(WaitCase{"ExtractAll", {"x", "SET"}},
                                            WaitCase{"ExtractOne", {"e", "SET", "2", "OUT.bmp"}},
-                                           WaitCase{"Replace", ReplaceB}),
+                                           WaitCase{"Replace", ReplaceB},
+                                           WaitCase{"Check", {"--check", "SET"}, true, 10},
+                                           WaitCase{"RebuildTab", {"--rebuild-tab", "SET"}, true, 0}),
                          CaseName());
+
+// A rebuild and a replacement started together: one waits for the other,
+// each does its whole work on the pair the other left, and the set ends
+// sound whichever went first (only the copy of the old TAB file tells).
+TEST(Concurrency, RebuildTabBesideAReplacementLeavesASoundSet) {
+  const std::vector<std::string> rebuild = {"--rebuild-tab", "SET"};
+  const FolderFiles before = MakeSetWithStrayEntry();
+  const Alone rebuildFirst = RunAlone(RunAlone(before, rebuild).Files, ReplaceA);
+  const Alone replaceFirst = RunAlone(RunAlone(before, ReplaceA).Files, rebuild);
+  const std::string rebuilt = RunAlone(before, rebuild).Output;
+  const std::string replaced = RunAlone(before, ReplaceA).Output;
+  for (int pair = 0; pair < 10; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    TempFolder folder;
+    WriteFolder(folder.Path(), before);
+    StartTogether(folder.Path(), rebuild, rebuilt, ReplaceA, replaced);
+    const FolderFiles after = ReadFolder(folder.Path());
+    EXPECT_TRUE(after == rebuildFirst.Files || after == replaceFirst.Files) << "a change lost, or the set damaged";
+    const GlimmetRun check = RunGlimmet(folder.Path(), {"--check", "SET"});
+    EXPECT_EQ(check.Status, 0) << check.Stdout;
+    if (HasFailure()) return;
+  }
+}
 
 }  // namespace

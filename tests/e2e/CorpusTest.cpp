@@ -3,7 +3,10 @@
 // file per picture or end cleanly with a numbered error or a runtime error;
 // it must never crash, trip a sanitizer or touch the corpus. How each run
 // ends (written whole, or its error line) must be what CorpusOutcomes.txt
-// says, so that a change that sends good sets to an error shows.
+// says, so that a change that sends good sets to an error shows. --check
+// runs on every pair too, and --rebuild-tab on a copy of it: a set whose TAB
+// file describes its PCK file is left byte for byte, any other one is
+// mended so that x writes every picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include "base/LittleEndian.h"
 #include "bitmap/GamePalettes.h"
 #include "support/CorpusPairs.h"
+#include "support/FaultRuns.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
 #include "support/TestFiles.h"
@@ -112,9 +116,55 @@ std::map<std::string, std::string> ExpectedOutcomes() {
   return outcomes;
 }
 
+constexpr const char* CheckOption = "--check";
+
 std::string OutcomeKey(const std::string& option, const CorpusPair& pair) {
   const std::string path = fs::relative(pair.Pck, GLIMMET_CORPUS_DIR).generic_string();
+  if (option == CheckOption) return option + "\t" + path;
   return (option.empty() ? "x" : option + " x") + "\t" + path;
+}
+
+// --check on a copy of one pair, then --rebuild-tab, then, where that mended
+// the TAB file, x and --check again. Returns the last line of the first
+// --check, which names the TAB file's pictures and, for a TAB file that does
+// not describe its PCK file, the walk's.
+std::string CheckTabCommands(const CorpusPair& pair, Outcomes& outcomes) {
+  TempFolder folder;
+  const std::string pckName = pair.Pck.filename().string();
+  fs::copy_file(pair.Pck, folder / pckName);
+  fs::copy_file(pair.Tab, folder / pair.Tab.filename().string());
+  const FolderFiles before = ReadFolder(folder.Path());
+  const std::string where = "--check " + pair.Pck.string();
+
+  const GlimmetRun check = RunGlimmet(folder.Path(), {CheckOption, pckName});
+  EXPECT_TRUE(check.Status == 0 || check.Status == 10) << where << ": status " << check.Status << "\n" << check.Stdout;
+  EXPECT_TRUE(check.Stdout.starts_with(BannerText)) << where << "\n" << check.Stdout;
+  EXPECT_EQ(check.Stderr, "") << where;
+  const std::string lines = check.Stdout.substr(std::min(BannerText.size(), check.Stdout.size()));
+  const std::string last = LastLine(lines);
+  // Every line before the last names a picture, and only a TAB file that
+  // does not describe its PCK file has such lines.
+  const std::size_t faultLines = std::count(lines.begin(), lines.end(), '\n') - 1;
+  for (std::size_t at = 0, line = 0; line < faultLines; at = lines.find('\n', at) + 1, ++line)
+    EXPECT_EQ(lines.compare(at, 8, "Picture "), 0) << where << "\n" << lines;
+  EXPECT_EQ(faultLines == 0, check.Status == 0) << where << "\n" << lines;
+  EXPECT_EQ(ReadFolder(folder.Path()), before) << where << ": --check changed a file";
+  if (testing::Test::HasFailure()) return "";
+
+  const GlimmetRun rebuild = RunGlimmet(folder.Path(), {"--rebuild-tab", pckName});
+  EXPECT_EQ(rebuild.Status, 0) << where << "\n" << rebuild.Stdout;
+  if (check.Status == 0) {
+    ++outcomes.Whole;
+    EXPECT_EQ(ReadFolder(folder.Path()), before) << where << ": --rebuild-tab changed a set it should leave";
+    return last;
+  }
+  ++outcomes.Errors["status 10, mended by --rebuild-tab"];
+  const GlimmetRun again = RunGlimmet(folder.Path(), {CheckOption, pckName});
+  EXPECT_EQ(again.Status, 0) << where << ": after --rebuild-tab\n" << again.Stdout;
+  const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", pckName});
+  EXPECT_EQ(extract.Status, 0) << where << ": x after --rebuild-tab\n" << extract.Stdout;
+  EXPECT_EQ(extract.Stdout.find("Error"), std::string::npos) << where;
+  return last;
 }
 
 // One run of x on one pair, checked line by line against the pictures the TAB
@@ -222,7 +272,8 @@ TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
   // that fails otherwise.
   std::string changed;
   for (std::size_t i = static_cast<std::size_t>(shard); i < pairs.size() && !HasFailure(); i += Shards, ++runs) {
-    const std::string outcome = CheckExtractAll(pairs[i], option, outcomes);
+    const std::string outcome =
+        option == CheckOption ? CheckTabCommands(pairs[i], outcomes) : CheckExtractAll(pairs[i], option, outcomes);
     if (HasFailure()) break;
     const std::string key = OutcomeKey(option, pairs[i]);
     const auto listed = expected.find(key);
@@ -234,7 +285,7 @@ TEST_P(Corpus, ExtractAllWritesEveryPictureOrEndsCleanly) {
   if (!changed.empty())
     ADD_FAILURE() << "outcomes that differ from " << GLIMMET_CORPUS_OUTCOMES << "; their lines now read:\n" << changed;
   std::ostringstream summary;
-  summary << runs << " sets: " << outcomes.Whole << " written whole";
+  summary << runs << " sets: " << outcomes.Whole << (option == CheckOption ? " described by their TAB files" : " written whole");
   for (const auto& [error, sets] : outcomes.Errors) summary << ", " << sets << " ended with " << error;
   std::cout << summary.str() << "\n";
   RecordProperty("outcomes", summary.str());
@@ -245,17 +296,18 @@ TEST(CorpusOutcomes, EveryListedSetIsThere) {
   if (!fs::is_directory(GLIMMET_CORPUS_DIR)) GTEST_SKIP() << "no sprite corpus at " << GLIMMET_CORPUS_DIR;
   std::set<std::string> present;
   for (const CorpusPair& pair : CorpusPairs(GLIMMET_CORPUS_DIR))
-    for (const std::string option : {"", "-2"}) present.insert(OutcomeKey(option, pair));
+    for (const std::string option : {"", "-2", CheckOption}) present.insert(OutcomeKey(option, pair));
   for (const auto& [key, outcome] : ExpectedOutcomes())
     EXPECT_TRUE(present.contains(key)) << "listed in " << GLIMMET_CORPUS_OUTCOMES << " but not in the corpus: " << key;
 }
 
 std::string ShardName(const testing::TestParamInfo<Corpus::ParamType>& info) {
-  return (std::get<0>(info.param) == "-2" ? std::string("Xcom2") : std::string("Xcom1")) + "_Shard" +
-         std::to_string(std::get<1>(info.param));
+  const std::string& option = std::get<0>(info.param);
+  return (option == CheckOption ? std::string("Check") : option == "-2" ? std::string("Xcom2") : std::string("Xcom1")) +
+         "_Shard" + std::to_string(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, Corpus, testing::Combine(testing::Values("", "-2"), testing::Range(0, Shards)),
+INSTANTIATE_TEST_SUITE_P(Sets, Corpus, testing::Combine(testing::Values("", "-2", CheckOption), testing::Range(0, Shards)),
                          ShardName);
 
 }  // namespace

@@ -122,3 +122,20 @@ TEST(HugeTab, SparseTabFileTakesLittleMemory) {
   EXPECT_LT(run.PeakMemoryKb, MemoryBoundKb);
   EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.bmp"), MakeBmp(Xcom1Palette, {ElevenPixelsRow()}));
 }
+
+// --check and --rebuild-tab walk every byte of the PCK file, in pieces: a
+// quarter of a gigabyte of zeros after the first picture is one more
+// picture, found in little memory.
+TEST(HugePckWalk, CheckAndRebuildWalkEveryByteInLittleMemory) {
+  TempFolder folder;
+  MakeSparse(folder / "SPRITES.PCK", Head, GiB / 4);
+  const GlimmetRun check = RunGlimmet(folder.Path(), {"--check", "SPRITES"}, Bounded());
+  EXPECT_EQ(check.Stdout,
+            BannerText + "There is no SPRITES.tab: a walk of the codes of SPRITES.pck finds 2 pictures.\r\n");
+  EXPECT_EQ(check.Status, 10);
+  EXPECT_LT(check.PeakMemoryKb, MemoryBoundKb);
+  const GlimmetRun rebuild = RunGlimmet(folder.Path(), {"--rebuild-tab", "SPRITES"}, Bounded());
+  EXPECT_EQ(rebuild.Status, 0) << rebuild.Stdout;
+  EXPECT_LT(rebuild.PeakMemoryKb, MemoryBoundKb);
+  EXPECT_EQ(ReadFileBytes(folder / "SPRITES.tab"), TabFile({0, Head.size()}, 2));
+}

@@ -151,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"ExtractOneThroughANameInOtherCase", Journal, {"e", "set", "3", "OUT.bmp"},
                                   "set.pck", Journal, 0},
                       CommandCase{"Replace", Journal, Replace2, "SET.pck", Journal, 0},
-                      CommandCase{"ViewWithoutScreen", Journal, {"v", "SET.PCK"}, "SET.pck", Journal, 12}),
+                      CommandCase{"ViewWithoutScreen", Journal, {"v", "SET.PCK"}, "SET.pck", Journal, 12},
+                      CommandCase{"Check", Journal, {"--check", "SET"}, "SET.pck", Journal, 10},
+                      CommandCase{"RebuildTab", Journal, {"--rebuild-tab", "SET"}, "SET.pck", Journal, 0}),
     CaseName());
 
 // The put-back writes what the journal holds, so a run killed while it puts

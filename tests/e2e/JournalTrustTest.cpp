@@ -93,6 +93,27 @@ TEST_P(CraftedJournalTest, IsIgnoredAndLeftAloneAndRRefuses) {
   EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), crafted);
 }
 
+// --check reads beside it as x does; --rebuild-tab, which writes, refuses
+// as r does.
+TEST_P(CraftedJournalTest, TheTabCommandsIgnoreItAndARebuildRefuses) {
+  const FolderFiles set = MakeSet();
+  FolderFiles crafted = set;
+  crafted[Journal] = GetParam().Make(set);
+  TempFolder plain;
+  WriteFolder(plain.Path(), set);
+  const GlimmetRun plainCheck = RunGlimmet(plain.Path(), {"--check", "SET"});
+
+  TempFolder folder;
+  WriteFolder(folder.Path(), crafted);
+  const GlimmetRun check = RunGlimmet(folder.Path(), {"--check", "SET"});
+  EXPECT_EQ(check.Stdout, BannerText + Ignored + plainCheck.Stdout.substr(BannerText.size()));
+  EXPECT_EQ(check.Status, plainCheck.Status);
+  const GlimmetRun rebuild = RunGlimmet(folder.Path(), {"--rebuild-tab", "SET"});
+  EXPECT_EQ(rebuild.Stdout, BannerText + Ignored + Refused);
+  EXPECT_EQ(rebuild.Status, 17);
+  EXPECT_EQ(ReadFolder(folder.Path()), crafted);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CraftedJournalTest,
     ::testing::Values(
@@ -112,20 +133,32 @@ INSTANTIATE_TEST_SUITE_P(
                       const Bytes& tab = set.at("SET.tab");
                       return CraftedJournal(length, length, static_cast<std::uint32_t>(tab.size()), {}, tab);
                     }},
-        // A TAB part more than 4 bytes longer than the TAB file.
+        // A TAB part more than 4 bytes longer than the TAB file, in a
+        // journal that saves PCK bytes (an r's).
         CraftedCase{"TabPartTooLong",
+                    [](const FolderFiles& set) {
+                      const Bytes& pck = set.at("SET.pck");
+                      Bytes tab = set.at("SET.tab");
+                      tab.resize(tab.size() + 5, 0);
+                      return CraftedJournal(pck.size(), pck.size() - 10, static_cast<std::uint32_t>(tab.size()),
+                                            Bytes(pck.end() - 10, pck.end()), tab);
+                    }},
+        // A journal that saves no PCK byte (a --rebuild-tab's) with a TAB
+        // part longer than any TAB file of the PCK file.
+        CraftedCase{"TabPartLongerThanThePckFileCanNeed",
                     [](const FolderFiles& set) {
                       const std::uint64_t length = set.at("SET.pck").size();
                       Bytes tab = set.at("SET.tab");
-                      tab.resize(tab.size() + 5, 0);
+                      tab.resize(4 * (length + 1) + 1, 0);
                       return CraftedJournal(length, length, static_cast<std::uint32_t>(tab.size()), {}, tab);
                     }},
-        // No TAB file before, where a TAB file longer than a write-back
-        // creates stands now.
+        // No TAB file before, where a TAB file longer than r creates stands
+        // now.
         CraftedCase{"NoTabBeforeBesideALongTabFile",
                     [](const FolderFiles& set) {
-                      const std::uint64_t length = set.at("SET.pck").size();
-                      return CraftedJournal(length, length, std::nullopt, {}, {});
+                      const Bytes& pck = set.at("SET.pck");
+                      return CraftedJournal(pck.size(), pck.size() - 10, std::nullopt,
+                                            Bytes(pck.end() - 10, pck.end()), {});
                     }}),
     CaseName());
 

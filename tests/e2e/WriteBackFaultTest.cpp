@@ -1,11 +1,12 @@
-// Every call of a write-back, failed in turn and then killed in turn: r
-// either leaves the pair as it was or finishes it, and after a kill the next
-// command finds one or the other.
+// Every call of a write-back, failed in turn and then killed in turn: r (or
+// --rebuild-tab) either leaves the pair as it was or finishes it, and after a
+// kill the next command finds one or the other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
@@ -20,6 +21,9 @@ struct SweepCase {
   int TabEntryBytes;  // 0: no TAB file
   std::string Number;
   int NewRows;
+  // --rebuild-tab of a TAB file that lists these pictures (none: no TAB
+  // file), in place of r.
+  std::optional<std::vector<std::size_t>> RebuildFrom = std::nullopt;
 };
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -27,6 +31,11 @@ void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
 // lies behind picture 1 or 2 moves in several blocks. Without a TAB file the
 // set is one picture of several blocks, or a small one to append to.
 std::vector<Bytes> SweepPictures(const SweepCase& c) {
+  if (c.RebuildFrom) {
+    std::vector<Bytes> pictures = {SolidPicture(2, 1)};
+    for (std::uint8_t colour = 2; colour < 6; ++colour) pictures.push_back(SolidPicture(62, colour));
+    return pictures;
+  }
   if (c.TabEntryBytes == 0)
     return {c.Number == "2" || c.NewRows == 1 ? PaddedPicture(3 * FaultRunBlock + 300, 3) : SolidPicture(1, 3)};
   std::vector<Bytes> pictures = {SolidPicture(2, 1)};
@@ -45,7 +54,30 @@ std::vector<SweepCase> Cases() {
   cases.push_back({"NoTabLonger", 0, "1", 4});
   cases.push_back({"NoTabShorter", 0, "1", 1});
   cases.push_back({"NoTabAppend", 0, "2", 3});
+  // A TAB file that hides picture 3 inside picture 2 (so the new one is
+  // longer), one with an offset in the last row of picture 3 (so the new one
+  // is shorter), one with offsets in its last rows that make it more than 4
+  // bytes longer than the new one (whose journal, saving no PCK byte, must
+  // still be put back after a kill), and none. Offsets count in pictures,
+  // 10, 11 and 12 standing for places in the last row of picture 3.
+  for (const int width : {2, 4}) {
+    const std::string tab = std::to_string(width) + "ByteTab";
+    cases.push_back({"Rebuild" + tab + "Longer", width, "", 0, std::vector<std::size_t>{0, 1, 3, 4}});
+    cases.push_back({"Rebuild" + tab + "Shorter", width, "", 0, std::vector<std::size_t>{0, 1, 2, 10, 3, 4}});
+  }
+  cases.push_back({"Rebuild2ByteTabMuchShorter", 2, "", 0, std::vector<std::size_t>{0, 1, 2, 12, 11, 10, 3, 4}});
+  cases.push_back({"Rebuild4ByteTabMuchShorter", 4, "", 0, std::vector<std::size_t>{0, 1, 2, 11, 10, 3, 4}});
+  cases.push_back({"RebuildNoTab", 0, "", 0, std::vector<std::size_t>{}});
   return cases;
+}
+
+// The TAB file the rebuild starts from.
+Bytes DamagedTab(const SweepCase& c, const std::vector<Bytes>& pictures) {
+  std::vector<std::uint64_t> starts = {0};
+  for (const Bytes& picture : pictures) starts.push_back(starts.back() + picture.size());
+  std::vector<std::uint64_t> listed;
+  for (const std::size_t k : *c.RebuildFrom) listed.push_back(k >= 10 ? starts[3] - 6 - 2 * (k - 10) : starts[k]);
+  return TabFile(listed, c.TabEntryBytes);
 }
 
 // What the sweep compares against: the pair before and after a whole run,
@@ -58,7 +90,31 @@ struct Sweep {
   std::string ExtractFinished;
 };
 
-std::vector<std::string> ReplaceArguments(const SweepCase& c) { return {"r", "SET", c.Number, "PIC.bmp"}; }
+std::vector<std::string> ReplaceArguments(const SweepCase& c) {
+  if (c.RebuildFrom) return {"--rebuild-tab", "SET"};
+  return {"r", "SET", c.Number, "PIC.bmp"};
+}
+
+// What a run prints before the error of a call that failed: any of these.
+std::vector<std::string> ProgressBeforeAnError(const SweepCase& c) {
+  if (c.RebuildFrom)
+    return {"", "Writing SET.tab-old ... ", "Writing SET.tab-old ... Done.\r\nWriting SET.tab ... ", "Writing SET.tab ... "};
+  return {"", "Reading PIC.bmp ... "};
+}
+
+std::string FinishedOutput(const SweepCase& c) {
+  if (!c.RebuildFrom) return "Reading PIC.bmp ... Done.\r\n";
+  return std::string(c.TabEntryBytes > 0 ? "Writing SET.tab-old ... Done.\r\n" : "") +
+         "Writing SET.tab ... Done.\r\nSET.tab lists 5 pictures and describes SET.pck.\r\n";
+}
+
+// The pair (and PIC.bmp) without the copy a rebuild makes of the old TAB
+// file before the pair changes: after a failed or killed run it may stand
+// whole or in part.
+FolderFiles WithoutOldTab(FolderFiles files) {
+  files.erase("SET.tab-old");
+  return files;
+}
 
 std::string ExtractOutput(const FolderFiles& files) {
   TempFolder folder;
@@ -72,13 +128,18 @@ Sweep Prepare(const SweepCase& c) {
   Sweep sweep;
   {
     TempFolder folder;
-    WriteSpriteSet(folder / "SET", SweepPictures(c), {.TabEntryBytes = c.TabEntryBytes});
-    WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, c.NewRows, 40));
+    const std::vector<Bytes> pictures = SweepPictures(c);
+    WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = c.TabEntryBytes});
+    if (c.RebuildFrom && c.TabEntryBytes > 0) WriteFileBytes(folder / "SET.tab", DamagedTab(c, pictures));
+    WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, std::max(c.NewRows, 1), 40));
     sweep.Before = ReadFolder(folder.Path());
     const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), 0, 0);
-    EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+    EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
     sweep.Finished = ReadFolder(folder.Path());
     sweep.Calls = LoggedCalls(run);
+    if (c.Name.ends_with("MuchShorter")) {
+      EXPECT_GT(sweep.Before.at("SET.tab").size(), sweep.Finished.at("SET.tab").size() + 4);
+    }
   }
   // The build with the seam writes what the program writes.
   TempFolder folder;
@@ -112,18 +173,21 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
     // Once the journal is deleted the change stands, whatever fails after.
     const FileCall& call = sweep.Calls[k - 1];
     if (k > FindCall(sweep.Calls, 0, "remove", "SET.pck-journal")) {
-      EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+      EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
       EXPECT_EQ(run.Status, 0);
       EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
       continue;
     }
     // The error is the one of the call that failed, not of the rollback.
     const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
-    EXPECT_TRUE(run.Stdout == BannerText + error || run.Stdout == BannerText + "Reading PIC.bmp ... " + error)
+    const std::vector<std::string> progress = ProgressBeforeAnError(c);
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                            [&](const std::string& before) { return run.Stdout == BannerText + before + error; }))
         << run.Stdout;
     EXPECT_EQ(run.Status, EIO);
     const FolderFiles after = ReadFolder(folder.Path());
-    EXPECT_TRUE(after == sweep.Before || after == sweep.Finished) << "a pair half old and half new, or a journal left";
+    EXPECT_TRUE(WithoutOldTab(after) == sweep.Before || after == sweep.Finished)
+        << "a pair half old and half new, or a journal left";
     if (HasFailure()) return;
   }
 }
@@ -141,9 +205,10 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
 
     const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
     EXPECT_EQ(extract.Status, 0);
+    EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
     FolderFiles after = ReadFolder(folder.Path());
     std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
-    if (after == sweep.Before) {
+    if (WithoutOldTab(after) == sweep.Before) {
       const bool putBack = extract.Stdout.starts_with(BannerText + restored);
       const std::string rest = extract.Stdout.substr(putBack ? BannerText.size() + restored.size() : 0);
       EXPECT_EQ(putBack ? BannerText + rest : extract.Stdout, sweep.ExtractBefore);
@@ -171,17 +236,20 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
     const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO);
     const FileCall& call = sweep.Calls[k - 1];
     if (k > removed) {
-      EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+      EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
       EXPECT_EQ(run.Status, 0);
     } else {
       const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
-      EXPECT_TRUE(run.Stdout == BannerText + error || run.Stdout == BannerText + "Reading PIC.bmp ... " + error)
+      const std::vector<std::string> progress = ProgressBeforeAnError(c);
+      EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                              [&](const std::string& before) { return run.Stdout == BannerText + before + error; }))
           << run.Stdout;
       EXPECT_EQ(run.Status, EIO);
     }
 
     const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
     EXPECT_EQ(extract.Status, 0);
+    EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
     FolderFiles after = ReadFolder(folder.Path());
     std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
     if (k > removed) {
@@ -189,7 +257,7 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
       EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
     } else {
       // The r that failed said so: its change does not stand.
-      EXPECT_EQ(after, sweep.Before) << "a pair half old and half new, or a failed r's change kept";
+      EXPECT_EQ(WithoutOldTab(after), sweep.Before) << "a pair half old and half new, or a failed r's change kept";
       const bool putBack = extract.Stdout.starts_with(BannerText + restored);
       EXPECT_EQ(putBack ? BannerText + extract.Stdout.substr(BannerText.size() + restored.size()) : extract.Stdout,
                 sweep.ExtractBefore);

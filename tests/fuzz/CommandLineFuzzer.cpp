@@ -85,7 +85,8 @@ struct Expected {
 // The rules of the command line, read plainly: the long options first, then
 // the short command line, whose words after the fifth count but read as
 // empty. --help and --version end the reading; --png makes the picture
-// files PNG files.
+// files PNG files; --check and --rebuild-tab make the command, and the word
+// after the long options is then the PCK-File.
 Expected PlainReading(std::vector<std::string> words) {
   Expected expected;
   RunSettings& s = expected.Settings;
@@ -96,12 +97,20 @@ Expected PlainReading(std::vector<std::string> words) {
       s.ShowVersion = true;
     else if (words.front() == "--png")
       s.Format = PictureFormat::Png;
+    else if (words.front() == "--check")
+      s.Command = CommandChoice::CheckTab;
+    else if (words.front() == "--rebuild-tab")
+      s.Command = CommandChoice::RebuildTab;
     else
       return {ErrorNumber::UnknownOption, words.front(), {}};
     words.erase(words.begin());
   }
   if (s.ShowHelp || s.ShowVersion) return expected;
   auto word = [&words](std::size_t p) { return p >= 1 && p <= words.size() && p <= 5 ? words[p - 1] : std::string(); };
+  if (s.Command == CommandChoice::CheckTab || s.Command == CommandChoice::RebuildTab) {
+    s.BaseName = PlainWithoutExtension(word(1));
+    return expected;
+  }
   std::size_t p = 1;
   if (!word(1).empty() && word(1)[0] == '-') {
     if (word(1) != "-1" && word(1) != "-2") return {ErrorNumber::UnknownOption, word(1), {}};
@@ -148,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t longOptions = ReadLongOptions(words, settings);
     if (!settings.ShowHelp && !settings.ShowVersion) {
       const ParameterTable table = MakeParameterTable({words.begin() + static_cast<std::ptrdiff_t>(longOptions), words.end()});
-      const std::size_t next = ReadCommandAndBaseName(table, settings);
+      const bool tabCommand =
+          settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
+      const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
       if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
         ReadNumberAndBitmap(table, next, settings);
     }

@@ -2,14 +2,16 @@
 // checksum that holds) and with numbers near or far from the set's: it
 // ends with a status of its own; nothing but the pair changes (and the
 // journal, when it is put back or was not whole) but the BMP files that x
-// and e are asked to write; the PCK file never grows
-// by more than a journal that fits can give back, nor a TAB file put back
-// beyond the 4 bytes the rule allows; a journal that is ignored leaves the
-// pair as it was.
+// and e are asked to write and the copy of the old TAB file a rebuild keeps;
+// the PCK file never grows by more than a journal that fits can give back,
+// nor a TAB file put back beyond the 4 bytes the rule allows (or, from a
+// journal that gives back the TAB file alone, beyond the longest TAB file the
+// PCK file can need); a journal that is ignored leaves the pair as it was.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ namespace {
 using Folder = SandboxListing;
 
 const std::vector<std::vector<std::string>> Commands = {
-    {"x", "S"}, {"e", "S", "2", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"}};
+    {"x", "S"}, {"e", "S", "2", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S"},
+    {"--check", "S"}, {"--rebuild-tab", "S"}};
 
 // At most this many bytes of PCK and TAB file: x writes a file per picture.
 constexpr std::size_t MostSetBytes = 16384;
@@ -93,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Folder after = SandboxContents();
   for (const auto& [name, bytes] : after) {
     if (name == "S.pck" || name == "S.tab" || name == "S.pck-journal") continue;
+    if (name == "S.tab-old" && words[0] == "--rebuild-tab") continue;
     if (name == "P.bmp") {
       // P.bmp is what r reads and what e writes: e S 2 P exports picture 2
       // over it, as a whole BMP file when it says Done.
@@ -102,15 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (status == 0) Check(IsExportedBmp(bytes), "a BMP file that e says is done reads back");
       continue;
     }
-    Check(words[0] == "x" && IsExtractName(name), "nothing but the pair changes, and x adds only its BMP files");
+    Check(words[0] == "x" && IsExtractName(name),
+          "nothing but the pair changes, x adds only its BMP files, a rebuild the old TAB file's copy");
   }
   Check(after.contains("S.pck"), "the PCK file stays");
   const std::uint64_t pckAfter = after.at("S.pck").size();
   const std::uint64_t reach = std::max<std::uint64_t>(JournalReach, journal.size());
   Check(pckAfter <= pck.size() + reach + MaxEncodedLength, "the PCK file grows no more than a journal gives back");
-  // r itself may write a TAB file of 2-byte entries anew with 4-byte ones.
-  if (after.contains("S.tab") && words[0] != "r")
-    Check(after.at("S.tab").size() <= (withTab ? tab.size() : 0) + 4, "a put-back grows the TAB file by 4 bytes at most");
+  // r itself may write a TAB file of 2-byte entries anew with 4-byte ones,
+  // and a rebuild writes it anew.
+  const std::optional<JournalHeader> header = ParseJournalHeader(journal, journal.size());
+  const bool tabOnly = header && header->SavedFrom == header->PckLength && header->PckLength == pck.size();
+  const std::uint64_t tabBound =
+      std::max<std::uint64_t>((withTab ? tab.size() : 0) + 4, tabOnly ? LargestTabFor(pck.size()) : 0);
+  if (after.contains("S.tab") && words[0] != "r" && words[0] != "--rebuild-tab")
+    Check(after.at("S.tab").size() <= tabBound,
+          "a put-back grows the TAB file by 4 bytes at most, or to a TAB file the PCK file can need");
   const bool ignored = console.Text.find("Ignored S.pck-journal: it does not fit S.pck.\r\n") != std::string::npos;
   const bool restored = console.Text.find("Restored S.pck from S.pck-journal.\r\n") != std::string::npos;
   Check(!(ignored && restored), "a journal is ignored or put back, not both");
@@ -118,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(after.at("S.pck-journal") == journal, "an ignored journal is left as it is");
     Check(after.at("S.pck") == pck && (withTab ? after.at("S.tab") == tab : !after.contains("S.tab")),
           "an ignored journal leaves the pair as it was");
-    if (words[0] == "r") Check(status == 17, "r beside a journal that does not fit refuses with 017");
+    if (words[0] == "r" || words[0] == "--rebuild-tab")
+      Check(status == 17, "a write-back beside a journal that does not fit refuses with 017");
   }
   if (restored || !ignored) Check(!after.contains("S.pck-journal"), "a journal put back or not whole is deleted");
   return 0;

@@ -261,6 +261,17 @@ void AddIndexSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   }
 }
 
+void AddCodeWalkSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
+  for (const SpriteSet& set : sets) {
+    for (const std::uint8_t repeat : {0, 1}) {
+      Bytes walk = {repeat};
+      AddBlock(walk, set.Tab);
+      walk.insert(walk.end(), set.Pck.begin(), set.Pck.end());
+      seeds.Add("CodeWalk", walk);
+    }
+  }
+}
+
 void AddSpliceSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   for (const bool insert : {true, false}) {
     for (const std::uint64_t position : {0u, 100u, 5000u}) {
@@ -312,7 +323,7 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
       {"x", "SPRITES"}, {"-2", "e", "SPRITES.PCK", "$1F", "PIC.BMP"}, {"r", "UNITS/XCOM_0", "-1"},
       {"e", "S", "3", "P.X", "EXTRA"}, {"-3"}, {"q", "S"}, {"E", "S", "+2147483647"}, {"x", "abcd\xC3\xA9.PCK"},
       {"v", "../my.sets/S"}, {"e", "S", "65536"}, {"--help"}, {"--version", "--help", "x", "S"}, {"--", "S"},
-      {"--png", "-2", "e", "S", "3", "p.v2.bmp"},
+      {"--png", "-2", "e", "S", "3", "p.v2.bmp"}, {"--check", "-2", "x", "S"}, {"--rebuild-tab", "--png", "UNITS/S.PCK"},
       {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"}};
   for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
 }
@@ -338,7 +349,9 @@ void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
 }
 
 // Beside each set: a journal that fits, the crafted one that would empty
-// the pair, one near the set's size, and one cut off; for x, r and an append.
+// the pair, one near the set's size, one that gives back a TAB file longer by
+// many entries alone (as a rebuild's), and one cut off; for x, r, an append,
+// --check and --rebuild-tab.
 void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   for (std::size_t s = 0; s < sets.size() && s < 4; ++s) {
     const SpriteSet& set = sets[s];
@@ -346,7 +359,7 @@ void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
     const std::uint64_t from = size - std::min<std::uint64_t>(size, 10);
     const Bytes saved(set.Pck.begin() + static_cast<std::ptrdiff_t>(from), set.Pck.end());
     const Bytes fitting = WholeJournalBytes({size, from, static_cast<std::uint32_t>(set.Tab.size())}, saved, set.Tab);
-    for (const std::uint8_t command : {0, 2, 3}) {
+    for (const std::uint8_t command : {0, 2, 3, 5, 6}) {
       const auto start = [&](std::uint8_t form) {
         Bytes input = {command, 1};
         AddBlock(input, set.Pck);
@@ -374,6 +387,15 @@ void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       AddBlock(near, saved);
       AddBlock(near, set.Tab);
       seeds.Add("Journal", near);
+      Bytes longerTab = set.Tab;
+      longerTab.resize(set.Tab.size() + 40, 0);
+      Bytes tabOnly = start(2);
+      AddNumber(tabOnly, 0, 4);
+      AddNumber(tabOnly, 0, 2);
+      AddNumber(tabOnly, longerTab.size(), 4);
+      AddBlock(tabOnly, {});
+      AddBlock(tabOnly, longerTab);
+      seeds.Add("Journal", tabOnly);
     }
   }
 }
@@ -396,6 +418,7 @@ int main(int argc, char** argv) {
   AddBmpShapes(seeds, demo);
   AddPngSeeds(seeds, demo);
   AddIndexSeeds(seeds, sets);
+  AddCodeWalkSeeds(seeds, sets);
   AddSpliceSeeds(seeds, demo);
   AddReplaceSeeds(seeds, sets);
   AddBrowserSeeds(seeds, sets);

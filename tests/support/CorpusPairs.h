@@ -1,5 +1,6 @@
 #pragma once
-// The PCK/TAB pairs of the sprite corpus, real sets made by modders.
+// The PCK/TAB pairs of the sprite corpus, real sets made by modders, which
+// tests read and never write.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -78,7 +78,9 @@ struct FitCase {
 };
 
 // A write-back moves the PCK file's end by a picture and its TAB file's by a
-// stray byte or an entry; a journal whose numbers say more is not this set's.
+// stray byte or an entry, or, saving no byte of the PCK file, the TAB file's
+// end anywhere within the longest TAB file the PCK file can need; a journal
+// whose numbers say more is not this set's.
 TEST(JournalFits, OnlyNumbersAWriteBackOfTheSetCanLeave) {
   constexpr std::uint64_t Big = 1000000;
   const std::vector<FitCase> cases = {
@@ -93,11 +95,25 @@ TEST(JournalFits, OnlyNumbersAWriteBackOfTheSetCanLeave) {
       {"emptied and deleted", {0, 0, std::nullopt}, Big, 40, false},
       {"a tebibyte", {std::uint64_t{1} << 40, std::uint64_t{1} << 40, 40}, Big, 40, false},
       {"TAB part 4 bytes longer", {Big, Big, 44}, Big, 40, true},
-      {"TAB part 5 bytes longer", {Big, Big, 45}, Big, 40, false},
+      {"TAB part 5 bytes longer", {Big, Big - 100, 45}, Big, 40, false},
       {"TAB part beside no TAB file", {Big, Big, 4}, Big, std::nullopt, true},
       {"no TAB file before, the one r created", {Big, Big, std::nullopt}, Big, 4, true},
-      {"no TAB file before, a longer one now", {Big, Big, std::nullopt}, Big, 5, false},
+      {"no TAB file before, a longer one now", {Big, Big - 100, std::nullopt}, Big, 5, false},
       {"no TAB file before or now", {Big, Big, std::nullopt}, Big, std::nullopt, true},
+      // A journal that saves no PCK byte and was made for the PCK file as it
+      // is (a --rebuild-tab's) gives back the TAB file alone, which a rebuild
+      // may have cut by many entries.
+      {"TAB part far longer, no PCK byte saved", {Big, Big, 4000}, Big, 40, true},
+      {"TAB part as long as the PCK file can need", {1000, 1000, 4004}, 1000, 40, true},
+      {"TAB part longer than the PCK file can need", {1000, 1000, 4005}, 1000, 40, false},
+      {"TAB part far longer, no PCK byte saved, for another size", {Big, Big, 4000}, Big + 1, 40, false},
+      {"TAB part far longer beside an empty PCK file", {0, 0, 8}, 0, 0, false},
+      {"TAB part longer than the TAB file by 4 beside an empty PCK file", {0, 0, 8}, 0, 4, true},
+      {"TAB part far longer, a PCK byte saved", {Big, Big - 1, 4000}, Big, 40, false},
+      {"no TAB file before, a rebuilt one now", {1000, 1000, std::nullopt}, 1000, 4004, true},
+      {"no TAB file before, a longer one than the PCK file can need", {1000, 1000, std::nullopt}, 1000, 4005, false},
+      {"a huge PCK file, a TAB part of the largest length", {std::uint64_t{1} << 40, std::uint64_t{1} << 40, 0xFFFFFFFE},
+       std::uint64_t{1} << 40, 40, true},
   };
   for (const FitCase& c : cases) EXPECT_EQ(JournalFits(c.Header, c.PckSize, c.TabSize), c.Fits) << c.Name;
 }
