@@ -158,6 +158,26 @@ std::string Trace(const Sweep& sweep, std::size_t k) {
          call.Name;
 }
 
+// What x after a cut-off write-back prints and leaves: the pair (its BMP
+// files left out, PIC.bmp kept), its text, and that text without the
+// "Restored" line of a pair put back.
+struct NextCommand {
+  FolderFiles After;
+  std::string Stdout;
+  std::string StdoutPutBack;
+};
+
+NextCommand ExtractAfterwards(const TempFolder& folder) {
+  const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
+  EXPECT_EQ(extract.Status, 0);
+  EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
+  NextCommand next{ReadFolder(folder.Path()), extract.Stdout, extract.Stdout};
+  std::erase_if(next.After, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
+  const std::string restored = BannerText + "Restored SET.pck from SET.pck-journal.\r\n";
+  if (next.Stdout.starts_with(restored)) next.StdoutPutBack = BannerText + next.Stdout.substr(restored.size());
+  return next;
+}
+
 class WriteBackFaultTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
@@ -195,7 +215,6 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
 TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrTheFinishedOne) {
   const SweepCase& c = GetParam();
   const Sweep sweep = Prepare(c);
-  const std::string restored = "Restored SET.pck from SET.pck-journal.\r\n";
   for (std::size_t k = 1; k <= sweep.Calls.size(); ++k) {
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
@@ -203,18 +222,12 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
     const GlimmetRun killed = RunWithFault(folder.Path(), ReplaceArguments(c), k, KillThere);
     EXPECT_EQ(killed.Status, KilledStatus());
 
-    const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
-    EXPECT_EQ(extract.Status, 0);
-    EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
-    FolderFiles after = ReadFolder(folder.Path());
-    std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
-    if (WithoutOldTab(after) == sweep.Before) {
-      const bool putBack = extract.Stdout.starts_with(BannerText + restored);
-      const std::string rest = extract.Stdout.substr(putBack ? BannerText.size() + restored.size() : 0);
-      EXPECT_EQ(putBack ? BannerText + rest : extract.Stdout, sweep.ExtractBefore);
+    const NextCommand next = ExtractAfterwards(folder);
+    if (WithoutOldTab(next.After) == sweep.Before) {
+      EXPECT_EQ(next.StdoutPutBack, sweep.ExtractBefore);
     } else {
-      EXPECT_EQ(after, sweep.Finished) << "a pair half old and half new, or a journal left";
-      EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
+      EXPECT_EQ(next.After, sweep.Finished) << "a pair half old and half new, or a journal left";
+      EXPECT_EQ(next.Stdout, sweep.ExtractFinished);
     }
     if (HasFailure()) return;
   }
@@ -228,7 +241,6 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
   const Sweep sweep = Prepare(c);
   const std::size_t removed = FindCall(sweep.Calls, 0, "remove", "SET.pck-journal");
   ASSERT_GT(removed, 0u);
-  const std::string restored = "Restored SET.pck from SET.pck-journal.\r\n";
   for (std::size_t k = 1; k <= sweep.Calls.size(); ++k) {
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
@@ -247,20 +259,14 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
       EXPECT_EQ(run.Status, EIO);
     }
 
-    const GlimmetRun extract = RunGlimmet(folder.Path(), {"x", "SET"});
-    EXPECT_EQ(extract.Status, 0);
-    EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
-    FolderFiles after = ReadFolder(folder.Path());
-    std::erase_if(after, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
+    const NextCommand next = ExtractAfterwards(folder);
     if (k > removed) {
-      EXPECT_EQ(after, sweep.Finished);
-      EXPECT_EQ(extract.Stdout, sweep.ExtractFinished);
+      EXPECT_EQ(next.After, sweep.Finished);
+      EXPECT_EQ(next.Stdout, sweep.ExtractFinished);
     } else {
       // The r that failed said so: its change does not stand.
-      EXPECT_EQ(WithoutOldTab(after), sweep.Before) << "a pair half old and half new, or a failed r's change kept";
-      const bool putBack = extract.Stdout.starts_with(BannerText + restored);
-      EXPECT_EQ(putBack ? BannerText + extract.Stdout.substr(BannerText.size() + restored.size()) : extract.Stdout,
-                sweep.ExtractBefore);
+      EXPECT_EQ(WithoutOldTab(next.After), sweep.Before) << "a pair half old and half new, or a failed r's change kept";
+      EXPECT_EQ(next.StdoutPutBack, sweep.ExtractBefore);
     }
     if (HasFailure()) return;
   }
