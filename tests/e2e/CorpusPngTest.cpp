@@ -115,8 +115,8 @@ TEST_P(CorpusPngRoundTrip, ExtractThenReplaceEveryPictureGivesBackWhatBmpFilesGi
   TempFolder png;
   TempFolder bmp;
   for (const TempFolder* folder : {&png, &bmp}) {
-    fs::copy_file(base.string() + ".PCK", *folder / "SET.pck");
-    fs::copy_file(base.string() + ".TAB", *folder / "SET.tab");
+    CopyToWrite(base.string() + ".PCK", *folder / "SET.pck");
+    CopyToWrite(base.string() + ".TAB", *folder / "SET.tab");
   }
   ExtractAndReplaceEach(png, c.Palette, ".png");
   ExtractAndReplaceEach(bmp, c.Palette, ".bmp");

@@ -131,8 +131,8 @@ std::string OutcomeKey(const std::string& option, const CorpusPair& pair) {
 std::string CheckTabCommands(const CorpusPair& pair, Outcomes& outcomes) {
   TempFolder folder;
   const std::string pckName = pair.Pck.filename().string();
-  fs::copy_file(pair.Pck, folder / pckName);
-  fs::copy_file(pair.Tab, folder / pair.Tab.filename().string());
+  CopyToWrite(pair.Pck, folder / pckName);
+  CopyToWrite(pair.Tab, folder / pair.Tab.filename().string());
   const FolderFiles before = ReadFolder(folder.Path());
   const std::string where = "--check " + pair.Pck.string();
 

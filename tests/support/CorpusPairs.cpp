@@ -40,6 +40,11 @@ std::vector<CorpusPair> CorpusPairs(const fs::path& root) {
   return pairs;
 }
 
+void CopyToWrite(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to);
+  fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+}
+
 std::uint32_t PictureCount(const Bytes& tab, std::uintmax_t pckSize) {
   const std::size_t words = tab.size() / 2;
   bool wide = false;

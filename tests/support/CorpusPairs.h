@@ -17,6 +17,11 @@ struct CorpusPair {
 // ignored; of several, the first in byte order), sorted by path.
 std::vector<CorpusPair> CorpusPairs(const std::filesystem::path& root);
 
+// Copies a corpus file for a test that writes it. The corpus is often
+// read-only and a copy keeps its permission bits, which only root ignores:
+// the copy is made writable by its owner.
+void CopyToWrite(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The number of pictures the TAB file lists: every word after the first that
 // is not 0 starts a picture. A zero word marks 4-byte entries, which a PCK file
 // over 65,535 bytes reads as 32-bit offsets.
