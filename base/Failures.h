@@ -53,8 +53,14 @@ struct NoScreen {
   std::string Reason;
 };
 
+// libpng, which PNG files need, could not be loaded.
+struct NoPngLibrary {
+  std::string Reason;
+};
+
 // Exit statuses besides the numbered errors and the system's error numbers.
 inline constexpr int NoScreenStatus = 12;
+inline constexpr int NoPngLibraryStatus = 198;
 inline constexpr int BreakStatus = 255;
 // A TAB file that does not describe its PCK file, as --check finds it.
 inline constexpr int TabMismatchStatus = 10;

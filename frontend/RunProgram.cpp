@@ -10,6 +10,7 @@
 #include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
 #include "frontend/RunCommand.h"
+#include "platform/PngFunctions.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
   const ParameterTable table = MakeParameterTable(arguments);
   const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
   const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
+  // libpng is loaded only for the commands that write or read PNG files,
+  // and before the set is opened: without it they stop here and say so.
+  const bool pictureFiles = settings.Command == CommandChoice::ExtractAll ||
+                             settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace;
+  if (pictureFiles && settings.Format == PictureFormat::Png) LoadPng();
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
   // Only r and --rebuild-tab open the set for writing: a read-only sprite
   // set is found, measured and can be shown, extracted or checked.
@@ -66,6 +72,9 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
   } catch (const NoScreen& error) {
     console.Write(WithLineEnd("No screen: " + error.Reason));
     return NoScreenStatus;
+  } catch (const NoPngLibrary& error) {
+    console.Write(WithLineEnd("No PNG library: " + error.Reason));
+    return NoPngLibraryStatus;
   }
 }
 

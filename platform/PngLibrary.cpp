@@ -1,13 +1,20 @@
 #include "platform/PngLibrary.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 
+#include "platform/PngFunctions.h"
+
 namespace {
+
+// The table of libpng's functions, which ReadPngSamples and WritePalettePng
+// load before libpng is first called: below, it is there and never throws.
+const PngFunctions& Png() { return LoadPng(); }
+
+// png_jmpbuf through the table.
+jmp_buf& JumpBuffer(png_structp png) { return *Png().set_longjmp_fn(png, longjmp, sizeof(jmp_buf)); }
 
 // What libpng keeps of one chunk in memory (an ICC profile, a text) and how
 // many chunks it keeps; a larger ancillary chunk is skipped with a warning.
@@ -20,7 +27,7 @@ constexpr std::size_t MostWrittenBytes = 16384;
 // libpng's error handler jumps back to the setjmp of ReadWithLibpng or
 // WriteWithLibpng; its warnings (a skipped ancillary chunk, extra image
 // data) change nothing that is read.
-[[noreturn]] void Refuse(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Refuse(png_structp png, png_const_charp) { Png().longjmp(png, 1); }
 void Ignore(png_structp, png_const_charp) {}
 
 struct Reading {
@@ -35,7 +42,7 @@ struct Reading {
 // A failure of the source is kept, and libpng told to give up, only once
 // the handler is left: the jump then passes no C++ object.
 void ReadPiece(png_structp png, png_bytep data, png_size_t length) {
-  auto& reading = *static_cast<Reading*>(png_get_io_ptr(png));
+  auto& reading = *static_cast<Reading*>(Png().get_io_ptr(png));
   bool read = false;
   if (length <= MaxPngBytes && reading.Position <= MaxPngBytes - length) {
     try {
@@ -45,7 +52,7 @@ void ReadPiece(png_structp png, png_bytep data, png_size_t length) {
       reading.Failure = std::current_exception();
     }
   }
-  if (!read) png_error(png, "read");
+  if (!read) Png().error(png, "read");
   PngSamples& samples = *reading.Samples;
   if (reading.Position < PngStartSize) {
     const std::size_t start = static_cast<std::size_t>(reading.Position);
@@ -60,24 +67,24 @@ void ReadSteps(Reading& reading) {
   png_structp png = reading.Png;
   png_infop info = reading.Info;
   PngSamples& samples = *reading.Samples;
-  png_set_user_limits(png, PngMostColumns, PngMostRows);
-  png_set_chunk_malloc_max(png, MostChunkBytes);
-  png_set_chunk_cache_max(png, MostKeptChunks);
+  Png().set_user_limits(png, PngMostColumns, PngMostRows);
+  Png().set_chunk_malloc_max(png, MostChunkBytes);
+  Png().set_chunk_cache_max(png, MostKeptChunks);
   // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: none
   // of them changes a sample, and libpng checks the length of one that it
   // would read (a text, a colour profile) with a warning alone, then
   // allocates all of it.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_set_read_fn(png, &reading, ReadPiece);
+  Png().set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  Png().set_read_fn(png, &reading, ReadPiece);
 
-  png_read_info(png, info);
+  Png().read_info(png, info);
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int depth = 0;
   int type = 0;
   int interlace = 0;
-  png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
-  if (width > PngMostColumns || height > PngMostRows) png_error(png, "size");
+  Png().get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+  if (width > PngMostColumns || height > PngMostRows) Png().error(png, "size");
   samples.HeaderRead = true;
   samples.Width = width;
   samples.Height = height;
@@ -85,7 +92,7 @@ void ReadSteps(Reading& reading) {
   if (samples.Indexed) {
     png_colorp colours = nullptr;
     int entries = 0;
-    if (png_get_PLTE(png, info, &colours, &entries) != 0) {
+    if (Png().get_PLTE(png, info, &colours, &entries) != 0) {
       samples.PaletteEntries = static_cast<std::size_t>(std::clamp(entries, 0, 256));
       for (std::size_t i = 0; i < samples.PaletteEntries; ++i) {
         samples.Palette[3 * i] = colours[i].red;
@@ -96,42 +103,42 @@ void ReadSteps(Reading& reading) {
     png_bytep alpha = nullptr;
     int alphaEntries = 0;
     png_color_16p key = nullptr;
-    if (png_get_tRNS(png, info, &alpha, &alphaEntries, &key) != 0 && alpha != nullptr) {
+    if (Png().get_tRNS(png, info, &alpha, &alphaEntries, &key) != 0 && alpha != nullptr) {
       samples.AlphaEntries = static_cast<std::size_t>(std::clamp(alphaEntries, 0, 256));
       std::memcpy(samples.Alpha.data(), alpha, samples.AlphaEntries);
     }
-    png_set_packing(png);
+    Png().set_packing(png);
   } else {
-    png_set_expand(png);
-    png_set_gray_to_rgb(png);
+    Png().set_expand(png);
+    Png().set_gray_to_rgb(png);
   }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  samples.Channels = png_get_channels(png, info);
-  samples.SampleBits = png_get_bit_depth(png, info);
-  if (png_get_rowbytes(png, info) > PngRowStride) png_error(png, "row");
+  Png().set_interlace_handling(png);
+  Png().read_update_info(png, info);
+  samples.Channels = Png().get_channels(png, info);
+  samples.SampleBits = Png().get_bit_depth(png, info);
+  if (Png().get_rowbytes(png, info) > PngRowStride) Png().error(png, "row");
 
   png_bytep rows[PngMostRows];
   for (png_uint_32 r = 0; r < height; ++r) rows[r] = samples.Rows.data() + std::size_t{r} * PngRowStride;
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
+  Png().read_image(png, rows);
+  Png().read_end(png, nullptr);
 }
 
 // The setjmp and the libpng objects, and no C++ object besides.
 bool ReadWithLibpng(Reading& reading) {
-  reading.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
+  reading.Png = Png().create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
   if (reading.Png == nullptr) return false;
-  reading.Info = png_create_info_struct(reading.Png);
+  reading.Info = Png().create_info_struct(reading.Png);
   if (reading.Info == nullptr) {
-    png_destroy_read_struct(&reading.Png, nullptr, nullptr);
+    Png().destroy_read_struct(&reading.Png, nullptr, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(reading.Png))) {
-    png_destroy_read_struct(&reading.Png, &reading.Info, nullptr);
+  if (setjmp(JumpBuffer(reading.Png))) {
+    Png().destroy_read_struct(&reading.Png, &reading.Info, nullptr);
     return false;
   }
   ReadSteps(reading);
-  png_destroy_read_struct(&reading.Png, &reading.Info, nullptr);
+  Png().destroy_read_struct(&reading.Png, &reading.Info, nullptr);
   return true;
 }
 
@@ -147,8 +154,8 @@ struct Writing {
 };
 
 void WritePiece(png_structp png, png_bytep data, png_size_t length) {
-  auto& writing = *static_cast<Writing*>(png_get_io_ptr(png));
-  if (length > MostWrittenBytes - writing.Size) png_error(png, "write");
+  auto& writing = *static_cast<Writing*>(Png().get_io_ptr(png));
+  if (length > MostWrittenBytes - writing.Size) Png().error(png, "write");
   std::memcpy(writing.Bytes + writing.Size, data, length);
   writing.Size += length;
 }
@@ -158,40 +165,41 @@ void FlushNothing(png_structp) {}
 void WriteSteps(Writing& writing) {
   png_structp png = writing.Png;
   png_infop info = writing.Info;
-  png_set_write_fn(png, &writing, WritePiece, FlushNothing);
-  png_set_IHDR(png, info, PngMostColumns, static_cast<png_uint_32>(writing.Rows), 8, PNG_COLOR_TYPE_PALETTE,
+  Png().set_write_fn(png, &writing, WritePiece, FlushNothing);
+  Png().set_IHDR(png, info, PngMostColumns, static_cast<png_uint_32>(writing.Rows), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   for (std::size_t i = 0; i < 256; ++i)
     colours[i] = png_color{writing.Palette[3 * i], writing.Palette[3 * i + 1], writing.Palette[3 * i + 2]};
-  png_set_PLTE(png, info, colours, 256);
-  png_set_tRNS(png, info, writing.Alpha.data(), static_cast<int>(writing.Alpha.size()), nullptr);
-  png_write_info(png, info);
+  Png().set_PLTE(png, info, colours, 256);
+  Png().set_tRNS(png, info, writing.Alpha.data(), static_cast<int>(writing.Alpha.size()), nullptr);
+  Png().write_info(png, info);
   for (int r = 0; r < writing.Rows; ++r)
-    png_write_row(png, writing.Indexes.data() + std::size_t{PngMostColumns} * static_cast<std::size_t>(r));
-  png_write_end(png, nullptr);
+    Png().write_row(png, writing.Indexes.data() + std::size_t{PngMostColumns} * static_cast<std::size_t>(r));
+  Png().write_end(png, nullptr);
 }
 
 bool WriteWithLibpng(Writing& writing) {
-  writing.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
+  writing.Png = Png().create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
   if (writing.Png == nullptr) return false;
-  writing.Info = png_create_info_struct(writing.Png);
+  writing.Info = Png().create_info_struct(writing.Png);
   if (writing.Info == nullptr) {
-    png_destroy_write_struct(&writing.Png, nullptr);
+    Png().destroy_write_struct(&writing.Png, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(writing.Png))) {
-    png_destroy_write_struct(&writing.Png, &writing.Info);
+  if (setjmp(JumpBuffer(writing.Png))) {
+    Png().destroy_write_struct(&writing.Png, &writing.Info);
     return false;
   }
   WriteSteps(writing);
-  png_destroy_write_struct(&writing.Png, &writing.Info);
+  Png().destroy_write_struct(&writing.Png, &writing.Info);
   return true;
 }
 
 }  // namespace
 
 bool ReadPngSamples(ByteSource& source, PngSamples& samples) {
+  LoadPng();
   Reading reading{&source, &samples, nullptr, nullptr, 0, nullptr};
   const bool read = ReadWithLibpng(reading);
   if (reading.Failure) std::rethrow_exception(reading.Failure);
@@ -204,6 +212,7 @@ std::vector<std::uint8_t> WritePalettePng(std::span<const std::uint8_t> indexes,
   if (rows < 1 || rows > static_cast<int>(PngMostRows) || indexes.size() < std::size_t{PngMostColumns} * static_cast<std::size_t>(rows) ||
       alpha.size() > 256)
     throw std::invalid_argument("WritePalettePng: no picture of 32 x 1 to 62 pixels");
+  LoadPng();
   std::vector<std::uint8_t> file(MostWrittenBytes);
   Writing writing{indexes, rows, palette, alpha, file.data(), 0, nullptr, nullptr};
   if (!WriteWithLibpng(writing)) throw std::runtime_error("libpng could not write a PNG file");

@@ -2,7 +2,9 @@
 // libpng, the one place that calls it: a palette picture written to bytes,
 // and any PNG read to its raw samples. Nothing here knows the game's rules
 // (bitmap/PngFile.h has them); every buffer is of fixed size, and libpng's
-// failures come back as values, never as a jump across C++ code.
+// failures come back as values, never as a jump across C++ code. Both
+// functions throw NoPngLibrary when libpng cannot be loaded
+// (platform/PngFunctions.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>

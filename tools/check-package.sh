@@ -65,9 +65,9 @@ echo "check-package: install: the program, its man page, the README, the changel
 deb=$(ls "$dir"/glimmet_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb file"
 depends=$(dpkg-deb -f "$deb" Depends)
-# The C library, zlib, libpng and the C++ runtime the program links; SDL2's
-# runtime library only as a recommendation, since the window of v alone loads
-# it.
+# The C library, zlib and the C++ runtime the program links, and libpng,
+# which it loads for --png; SDL2's runtime library only as a
+# recommendation, since the window of v alone loads it.
 for library in libc6 zlib1g libpng16-16 libstdc++6; do
   [[ ", $depends," == *", $library"[\ ,]* ]] || fail "the package does not depend on $library: $depends"
 done
@@ -124,6 +124,13 @@ pictures=$(( $(stat -c %s demo/DEMO.TAB) / 2 ))
 written=$(find "$scratch/empty" -name 'DEMO*.bmp' | wc -l)
 [ "$written" -eq "$pictures" ] || fail "the installed glimmet wrote $written BMP files, not $pictures"
 echo "check-package: the installed glimmet extracted the $written pictures of the demo set"
+# libpng is loaded, not linked: --png shows that the package's dependency
+# brings the library the program loads.
+output=$(cd "$scratch/empty" && /usr/bin/glimmet --png e DEMO.PCK 1 ONE.png) ||
+  fail "the installed glimmet --png e ended with status $?:"$'\n'"$output"
+[ "$(head -c 8 "$scratch/empty/ONE.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "the installed glimmet --png e wrote no PNG file"
+echo "check-package: the installed glimmet --png e wrote a PNG file"
 
 [ "$(man -w glimmet 2>&1)" = /usr/share/man/man1/glimmet.1.gz ] || fail "man -w glimmet: $(man -w glimmet 2>&1)"
 page=$(MANWIDTH=80 man glimmet 2>&1 | col -b)

@@ -1,12 +1,16 @@
-// A machine without a usable window library: x, e and r never load it, and
-// v says on its no-screen line which library it could not load.
+// A machine without a usable window library or libpng: x, e and r of BMP
+// files load neither, v says on its no-screen line which library it could
+// not load, and x, e and r of PNG files say so of libpng before they touch
+// a file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
+#include "support/FaultRuns.h"
 #include "support/ProgramTexts.h"
 #include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
@@ -17,25 +21,26 @@ namespace {
 struct HiddenLibrary {
   const char* Name;
   // Prepares a folder that holds the program's only libSDL2-2.0.so.0 and
-  // returns it.
+  // libpng16.so.16, and returns it.
   std::string (*Prepare)(const TempFolder& folder);
 };
 void PrintTo(const HiddenLibrary& c, std::ostream* os) { *os << c.Name; }
 
 // A shared object built beside the tests that holds no function at all.
-std::string WithoutFunctions(const TempFolder&) { return GLIMMET_EMPTY_SDL_DIR; }
+std::string WithoutFunctions(const TempFolder&) { return GLIMMET_EMPTY_LIBRARIES_DIR; }
 
-// A file of that name that is no shared object.
+// Files of those names that are no shared objects.
 std::string NotALibrary(const TempFolder& folder) {
   std::filesystem::create_directory(folder / "lib");
   WriteFileBytes(folder / "lib/libSDL2-2.0.so.0", Bytes(100, 'x'));
+  WriteFileBytes(folder / "lib/libpng16.so.16", Bytes(100, 'x'));
   return folder / "lib";
 }
 
-class WithoutWindowLibrary : public ::testing::TestWithParam<HiddenLibrary> {};
+class WithoutLoadedLibraries : public ::testing::TestWithParam<HiddenLibrary> {};
 
 // The program finds the hidden copy first; every reference to a library is
-// bound at the start, so a program that linked the window library would not
+// bound at the start, so a program that linked either library would not
 // start at all.
 RunOptions Hidden(const std::string& libraryFolder) {
   return {.SetEnvironment = {{"LD_LIBRARY_PATH", libraryFolder}, {"LD_BIND_NOW", "1"}},
@@ -43,8 +48,8 @@ RunOptions Hidden(const std::string& libraryFolder) {
           .TimeoutSeconds = 20};
 }
 
-TEST_P(WithoutWindowLibrary, ExtractAndReplaceWorkAndViewHasNoScreen) {
-  if (ProgramRunsUnderWine()) GTEST_SKIP() << "glimmet.exe carries the window library inside: there is none to hide";
+TEST_P(WithoutLoadedLibraries, ExtractAndReplaceWorkAndViewHasNoScreen) {
+  if (ProgramRunsUnderWine()) GTEST_SKIP() << "glimmet.exe carries both libraries inside: there is none to hide";
   TempFolder folder;
   const RunOptions options = Hidden(GetParam().Prepare(folder));
   WriteSpriteSet(folder / "SPRITES", {SolidPicture(1, 5), SolidPicture(2, 6)});
@@ -76,7 +81,30 @@ TEST_P(WithoutWindowLibrary, ExtractAndReplaceWorkAndViewHasNoScreen) {
   EXPECT_EQ(ReadFileBytes(folder / "SPRITES.pck"), expected.Pck);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WithoutWindowLibrary,
+// The PNG commands stop on the one line that names the library, before the
+// set is opened: no picture file is written and the set is unchanged.
+TEST_P(WithoutLoadedLibraries, PngCommandsSayThereIsNoPngLibraryAndTouchNoFile) {
+  if (ProgramRunsUnderWine()) GTEST_SKIP() << "glimmet.exe carries both libraries inside: there is none to hide";
+  TempFolder folder;
+  const RunOptions options = Hidden(GetParam().Prepare(folder));
+  WriteSpriteSet(folder / "SPRITES", {SolidPicture(1, 5), SolidPicture(2, 6)});
+  WriteFileBytes(folder / "ONE.png", Bytes(100, 'x'));
+  const FolderFiles before = ReadFolder(folder.Path());
+  const std::vector<std::vector<std::string>> commands = {
+      {"--png", "x", "SPRITES"}, {"--png", "e", "SPRITES", "1", "TWO.png"}, {"--png", "r", "SPRITES", "1", "ONE.png"}};
+  for (const std::vector<std::string>& command : commands) {
+    const std::string where = command[1];
+    const GlimmetRun run = RunGlimmet(folder.Path(), command, options);
+    const std::string prefix = BannerText + "No PNG library: ";
+    EXPECT_TRUE(run.Stdout.starts_with(prefix)) << where << ": " << run.Stdout;
+    EXPECT_NE(run.Stdout.find("libpng16.so.16", prefix.size()), std::string::npos) << where << ": " << run.Stdout;
+    EXPECT_EQ(run.Stdout.find("\r\n", prefix.size()), run.Stdout.size() - 2) << where << ": one line: " << run.Stdout;
+    EXPECT_EQ(run.Status, 198) << where;
+    EXPECT_EQ(ReadFolder(folder.Path()), before) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutLoadedLibraries,
                          ::testing::Values(HiddenLibrary{"WithoutFunctions", WithoutFunctions},
                                            HiddenLibrary{"NotALibrary", NotALibrary}),
                          [](const auto& testCase) { return std::string(testCase.param.Name); });
