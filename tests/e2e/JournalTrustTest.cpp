@@ -37,18 +37,16 @@ FolderFiles MakeSet() {
   return ReadFolder(folder.Path());
 }
 
-void AddLittle(Bytes& bytes, std::uint64_t value, int size) { AppendLittle(bytes, value, size); }
-
 // A journal with a right checksum and whatever numbers it is given.
 Bytes CraftedJournal(std::uint64_t pckLength, std::uint64_t savedFrom, std::optional<std::uint32_t> tabLength,
                      const Bytes& saved, const Bytes& tab) {
   Bytes journal = {'G', 'L', 'I', 'M', 'J', 'R', 'N', '1'};
-  AddLittle(journal, pckLength, 8);
-  AddLittle(journal, savedFrom, 8);
-  AddLittle(journal, tabLength.value_or(0xFFFFFFFF), 4);
+  AppendLittle(journal, pckLength, 8);
+  AppendLittle(journal, savedFrom, 8);
+  AppendLittle(journal, tabLength.value_or(0xFFFFFFFF), 4);
   journal.insert(journal.end(), saved.begin(), saved.end());
   journal.insert(journal.end(), tab.begin(), tab.end());
-  AddLittle(journal, crc32(0, journal.data(), static_cast<uInt>(journal.size())), 4);
+  AppendLittle(journal, crc32(0, journal.data(), static_cast<uInt>(journal.size())), 4);
   return journal;
 }
 

@@ -178,6 +178,17 @@ NextCommand ExtractAfterwards(const TempFolder& folder) {
   return next;
 }
 
+// The run ended with the error of the call that failed (EIO), not of the
+// rollback, after the progress it had printed by then.
+void ExpectErrorOf(const GlimmetRun& run, const SweepCase& c, const FileCall& call) {
+  const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
+  const std::vector<std::string> progress = ProgressBeforeAnError(c);
+  EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                          [&](const std::string& before) { return run.Stdout == BannerText + before + error; }))
+      << run.Stdout;
+  EXPECT_EQ(run.Status, EIO);
+}
+
 class WriteBackFaultTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
@@ -198,13 +209,7 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
       EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
       continue;
     }
-    // The error is the one of the call that failed, not of the rollback.
-    const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
-    const std::vector<std::string> progress = ProgressBeforeAnError(c);
-    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
-                            [&](const std::string& before) { return run.Stdout == BannerText + before + error; }))
-        << run.Stdout;
-    EXPECT_EQ(run.Status, EIO);
+    ExpectErrorOf(run, c, call);
     const FolderFiles after = ReadFolder(folder.Path());
     EXPECT_TRUE(WithoutOldTab(after) == sweep.Before || after == sweep.Finished)
         << "a pair half old and half new, or a journal left";
@@ -251,12 +256,7 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
       EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
       EXPECT_EQ(run.Status, 0);
     } else {
-      const std::string error = "Runtime error 005 at " + call.Operation + " " + call.Name + ".\r\n";
-      const std::vector<std::string> progress = ProgressBeforeAnError(c);
-      EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
-                              [&](const std::string& before) { return run.Stdout == BannerText + before + error; }))
-          << run.Stdout;
-      EXPECT_EQ(run.Status, EIO);
+      ExpectErrorOf(run, c, call);
     }
 
     const NextCommand next = ExtractAfterwards(folder);
