@@ -36,7 +36,15 @@ class SetOpening {
   // measured. It cannot be a live one: a run that writes holds the lock
   // alone, and this run holds it now.
   void PutBackJournal() {
-    switch (ExamineJournal(Set.Journal, Set.Pck, Set.Files)) {
+    Act(ExamineJournal(Set.Journal, Set.Pck, Set.Files), [this] { Restore(); });
+  }
+
+ private:
+  // What a journal found beside the set asks for; putBack is run for one
+  // that fits.
+  template <typename PutBack>
+  void Act(JournalFinding finding, PutBack&& putBack) {
+    switch (finding) {
       case JournalFinding::None:
         return;
       case JournalFinding::Foreign:
@@ -51,11 +59,10 @@ class SetOpening {
         }
         return;
       case JournalFinding::Fits:
-        return Restore();
+        return putBack();
     }
   }
 
- private:
   void Waiting() {
     if (!WaitShown) Notify(SetNotice::Waiting, Set.Journal);
     WaitShown = true;
@@ -81,19 +88,7 @@ class SetOpening {
       UnlockFile(Set.Pck);
       LockFile(writer, true, [this] { Waiting(); });
     }
-    switch (ExamineJournal(Set.Journal, writer, Set.Files)) {
-      case JournalFinding::Fits:
-        RestoreHere(writer);
-        break;
-      case JournalFinding::Foreign:
-        Notify(SetNotice::Ignored, Set.Journal);
-        break;
-      case JournalFinding::Broken:
-        RemoveJournal(Set.Journal);
-        break;
-      case JournalFinding::None:
-        break;
-    }
+    Act(ExamineJournal(Set.Journal, writer, Set.Files), [&] { RestoreHere(writer); });
     if (Locked) ShareLock(writer);
     Set.Pck = std::move(writer);
   }
