@@ -14,12 +14,13 @@
 
 namespace {
 
-// A text palette or a RIFF one: the forms that sizes alone do not make.
+// A text palette (a byte order mark may stand before it) or a RIFF one: the
+// forms that sizes alone do not make.
 bool Tagged(const Bytes& file) {
-  std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  return text.starts_with("JASC-PAL") || text.starts_with("GIMP Palette") ||
-         (file.size() >= 12 && text.starts_with("RIFF") && text.substr(8, 4) == "PAL ");
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  if (bytes.starts_with("RIFF") && bytes.size() >= 12 && bytes.substr(8, 4) == "PAL ") return true;
+  const std::string_view text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+  return text.starts_with("JASC-PAL") || text.starts_with("GIMP Palette");
 }
 
 bool HoldsAsTheyStand(const Palette& palette, const Bytes& values, std::size_t at, int times) {
