@@ -31,6 +31,8 @@ enum class ErrorNumber : int {
   BmpHeightNot1To62 = 9,
   PictureDamaged = 10,
   PckTooBigForTab = 11,
+  // A --palette file that gives no palette; the text is the whole message.
+  PaletteRefused = 15,
 };
 
 // Which picture file a refusal of the import (errors 6, 8 and 9) speaks of:

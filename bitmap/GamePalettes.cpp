@@ -136,3 +136,9 @@ const GamePalette Xcom2Palette = {
 };
 
 const GamePalette& SelectedPalette(Game game) { return game == Game::Xcom2 ? Xcom2Palette : Xcom1Palette; }
+
+const Palette& GameColours(Game game) {
+  static const Palette xcom1 = FromSixBit(Xcom1Palette);
+  static const Palette xcom2 = FromSixBit(Xcom2Palette);
+  return game == Game::Xcom2 ? xcom2 : xcom1;
+}

@@ -3,8 +3,13 @@
 #include <cstdint>
 
 #include "base/GamePalette.h"
+#include "base/Palette.h"
 
+// The tables as the game holds them, on the VGA's 6-bit scale.
 extern const GamePalette Xcom1Palette;
 extern const GamePalette Xcom2Palette;
 
 const GamePalette& SelectedPalette(Game game);
+
+// The palette of game as files carry it: each 6-bit value times 4.
+const Palette& GameColours(Game game);

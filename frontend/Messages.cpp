@@ -51,6 +51,7 @@ std::string ErrorMessage(ErrorNumber number, std::string_view text) {
     case ErrorNumber::BmpHeightNot1To62: return "BMP-Height should be 1 to 62 pixels";
     case ErrorNumber::PictureDamaged: return JoinText("Picture ", text, " is damaged");
     case ErrorNumber::PckTooBigForTab: return "PCK-File too big for TAB-File";
+    case ErrorNumber::PaletteRefused: return std::string(text);
   }
   return std::string(text);
 }

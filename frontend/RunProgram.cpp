@@ -47,10 +47,10 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
   try {
     Print(console, Banner);
     RunSettings settings;
-    const std::size_t longOptions = ReadLongOptions(parameters, settings);
+    const std::size_t longOptions = ReadLongOptions(LongOptions(), parameters, settings);
     if (settings.ShowHelp) {
       ShowUsage(console);
-      ShowLongOptions(console);
+      ShowLongOptions(console, LongOptions());
       return 0;
     }
     if (settings.ShowVersion) return 0;

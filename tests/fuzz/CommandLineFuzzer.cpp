@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = PlainReading(words);
   RunSettings settings;
   try {
-    const std::size_t longOptions = ReadLongOptions(words, settings);
+    const std::size_t longOptions = ReadLongOptions(LongOptions(), words, settings);
     if (!settings.ShowHelp && !settings.ShowVersion) {
       const ParameterTable table = MakeParameterTable({words.begin() + static_cast<std::ptrdiff_t>(longOptions), words.end()});
       const bool tabCommand =

@@ -6,12 +6,14 @@
 //   glimmet_fuzz_seeds DEMO_FOLDER FOLDER
 #include <png.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/PictureCanvas.h"
@@ -20,6 +22,7 @@
 #include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/PaletteFile.h"
 #include "bitmap/PngFile.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/JournalInput.h"
@@ -400,6 +403,49 @@ void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   }
 }
 
+// A palette file in each format the reader knows, and some it refuses; the
+// first byte names the palette (0 none, v palette v - 1).
+void AddPaletteSeeds(SeedWriter& seeds) {
+  const auto add = [&seeds](std::uint8_t named, const Bytes& file) {
+    Bytes input = {named};
+    input.insert(input.end(), file.begin(), file.end());
+    seeds.Add("PaletteFile", input);
+  };
+  const Palette& xcom1 = GameColours(Game::Xcom1);
+  const Palette& xcom2 = GameColours(Game::Xcom2);
+  const std::array<std::string_view, 1> comments = {"a seed"};
+  add(0, EncodeJascPalette(xcom1));
+  add(1, EncodeGimpPalette(xcom2, "Seed", comments));
+  add(0, EncodeAdobeColourTable(xcom2));
+  Bytes lineFeeds;
+  for (const std::uint8_t b : EncodeJascPalette(xcom2))
+    if (b != '\r') lineFeeds.push_back(b);
+  add(0, lineFeeds);
+  Bytes fewer = lineFeeds;
+  fewer.resize(fewer.size() - 12);
+  add(0, fewer);
+  add(0, Bytes(Xcom1Palette.begin(), Xcom1Palette.end()));
+  Bytes eightBit = EncodeAdobeColourTable(xcom1);
+  eightBit.resize(768);
+  add(2, eightBit);
+  Bytes riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'P', 'A', 'L', ' ', 'd', 'a', 't', 'a'};
+  AddNumber(riff, 4 + 4 * 256, 4);
+  AddNumber(riff, 0x0300, 2);
+  AddNumber(riff, 256, 2);
+  for (const Colour& c : xcom2) riff.insert(riff.end(), {c.Red, c.Green, c.Blue, 0});
+  PutLittle(riff, 4, riff.size() - 8, 4);
+  add(0, riff);
+  Bytes game;
+  for (int b = 0; b < 5; ++b) {
+    const GamePalette& table = b % 2 == 0 ? Xcom1Palette : Xcom2Palette;
+    game.insert(game.end(), table.begin(), table.end());
+    game.insert(game.end(), {0xB7, 0x13, 0xFF, 0x76, 0xFE, 0x50});
+  }
+  add(0, game);
+  add(5, game);
+  add(7, game);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -425,5 +471,6 @@ int main(int argc, char** argv) {
   AddCommandLineSeeds(seeds);
   AddWholeRunSeeds(seeds, sets);
   AddJournalSeeds(seeds, sets);
+  AddPaletteSeeds(seeds);
   return 0;
 }

@@ -58,4 +58,22 @@ TEST(GamePalettes, ValuesAreSixBitAndTheChoiceSelects) {
   EXPECT_EQ(&SelectedPalette(Game::Xcom2), &Xcom2Palette);
 }
 
+// The colours files carry: each 6-bit value times 4, so the transparent
+// index of XCOM1 is 4, 4, 12, and the window's DAC gets the tables back.
+TEST(GamePalettes, GameColoursAreTheTablesTimesFour) {
+  for (const Game game : {Game::Xcom1, Game::Xcom2}) {
+    const GamePalette& table = SelectedPalette(game);
+    const Palette& colours = GameColours(game);
+    for (std::size_t i = 0; i < 256; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(colours[i].Red, 4 * table[3 * i]);
+      EXPECT_EQ(colours[i].Green, 4 * table[3 * i + 1]);
+      EXPECT_EQ(colours[i].Blue, 4 * table[3 * i + 2]);
+    }
+    EXPECT_EQ(DacValues(colours), table);
+  }
+  EXPECT_EQ(GameColours(Game::Xcom1)[254], (::Colour{4, 4, 12}));
+  EXPECT_EQ(GameColours(Game::Xcom2)[254], (::Colour{0, 16, 32}));
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ TEST(ErrorMessage, EveryNumberedError) {
       {9, "PIC.bmp", "BMP-Height should be 1 to 62 pixels"},
       {10, "7", "Picture 7 is damaged"},
       {11, "", "PCK-File too big for TAB-File"},
+      {15, "P.DAT is no palette file.", "P.DAT is no palette file."},
   };
   for (const auto& [number, text, message] : cases) EXPECT_EQ(ErrorMessage(static_cast<ErrorNumber>(number), text), message) << number;
 }
