@@ -31,6 +31,9 @@ enum class ErrorNumber : int {
   BmpHeightNot1To62 = 9,
   PictureDamaged = 10,
   PckTooBigForTab = 11,
+  // A picture file drawn in the other palette's colours; its text is the
+  // whole message.
+  OtherColours = 14,
 };
 
 // Which picture file a refusal of the import (errors 6, 8 and 9) speaks of:
@@ -38,11 +41,13 @@ enum class ErrorNumber : int {
 enum class RefusedFile : unsigned char { Bmp, Png, DamagedPng };
 
 // A numbered error and the text that goes into its message (a file name, a
-// parameter, a picture number).
+// parameter, a picture number), and a line that may follow the error line
+// to point the way out (empty: none).
 struct NumberedError {
   ErrorNumber Number;
   std::string Text;
   RefusedFile File = RefusedFile::Bmp;
+  std::string Hint = {};
 };
 
 // Ctrl-C (Ctrl-Break) was pressed; the next console write or key read ends the run.

@@ -1,5 +1,6 @@
-// A set larger than any fixed table: more than 1,000 pictures in a PCK file
-// of more than 65,535 bytes, listed by a TAB file of 32-bit entries.
+// Sets larger than any fixed table: more than 1,000 pictures in a PCK file
+// of more than 65,535 bytes, listed by a TAB file of 32-bit entries; and more
+// pictures than 16 bits can number.
 #include <gtest/gtest.h>
 
 #include "archive/PictureCode.h"
@@ -53,6 +54,38 @@ TEST(LargeSet, ReplacingAnEarlyPictureShiftsEveryLaterThirtyTwoBitOffset) {
   const GlimmetRun last = RunGlimmet(folder.Path(), {"e", "BIGSET", "1200", "LAST.bmp"});
   EXPECT_EQ(last.Status, 0);
   EXPECT_EQ(ReadFileBytes(folder / "LAST.bmp"), SolidPictureBmp(Xcom1Palette, 2, 1200 % 254));
+}
+
+// 65,535 blank pictures of one byte each and a last one of a row of 9: the
+// TAB file's 2-byte entries hold every offset, up to 65,535.
+std::vector<Bytes> SixteenBitCodes() {
+  std::vector<Bytes> codes(65535, Bytes{255});
+  codes.push_back(SolidPicture(1, 9));
+  return codes;
+}
+
+// In a set of more than 65,535 pictures a Number names the picture it says,
+// up to the last; beyond it, it is taken modulo 65536 as everywhere.
+TEST(LargeSet, EveryPictureOfMoreThanSixteenBitsIsNamedByItsNumber) {
+  TempFolder folder;
+  std::vector<Bytes> codes = SixteenBitCodes();
+  WriteSpriteSet(folder / "SET", codes);
+
+  const GlimmetRun last = RunGlimmet(folder.Path(), {"e", "SET", "65536", "LAST.bmp"});
+  EXPECT_EQ(last.Stdout, BannerText + "Writing LAST.bmp ... Done.\r\n");
+  EXPECT_EQ(ReadFileBytes(folder / "LAST.bmp"), SolidPictureBmp(Xcom1Palette, 1, 9));
+  const GlimmetRun wrapped = RunGlimmet(folder.Path(), {"e", "SET", "65537", "FIRST.bmp"});
+  EXPECT_EQ(wrapped.Status, 0);
+  // A blank picture of the byte 255 is 62 empty rows.
+  EXPECT_EQ(ReadFileBytes(folder / "FIRST.bmp"), MakeBmp(Xcom1Palette, std::vector<Bytes>(62, Bytes(32, TransparentIndex))));
+
+  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 2, 7));
+  const GlimmetRun replace = RunGlimmet(folder.Path(), {"r", "SET", "65536", "PIC.bmp"});
+  EXPECT_EQ(replace.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+  codes.back() = SolidPicture(2, 7);
+  const SpriteSet expected = MakeSpriteSet(codes);
+  EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), expected.Pck);
+  EXPECT_EQ(ReadFileBytes(folder / "SET.tab"), expected.Tab);
 }
 
 }  // namespace
