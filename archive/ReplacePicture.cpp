@@ -102,7 +102,7 @@ void ChangePair(OpenedSet& set, const WriteBack& plan, const PictureCode& code) 
 
 }  // namespace
 
-PictureIndex ReplacePicture(OpenedSet& set, std::uint16_t number, const Canvas& canvas) {
+PictureIndex ReplacePicture(OpenedSet& set, std::uint32_t number, const Canvas& canvas) {
   const PictureIndex& index = set.Index;
   if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, NumberText(number)};
   const PictureCode code = EncodePicture(canvas);

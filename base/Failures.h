@@ -31,6 +31,9 @@ enum class ErrorNumber : int {
   BmpHeightNot1To62 = 9,
   PictureDamaged = 10,
   PckTooBigForTab = 11,
+  // A picture file drawn in the other palette's colours; its text is the
+  // whole message.
+  OtherColours = 14,
   // A --palette file that gives no palette; the text is the whole message.
   PaletteRefused = 15,
 };
@@ -40,11 +43,13 @@ enum class ErrorNumber : int {
 enum class RefusedFile : unsigned char { Bmp, Png, DamagedPng };
 
 // A numbered error and the text that goes into its message (a file name, a
-// parameter, a picture number).
+// parameter, a picture number), and a line that may follow the error line
+// to point the way out (empty: none).
 struct NumberedError {
   ErrorNumber Number;
   std::string Text;
   RefusedFile File = RefusedFile::Bmp;
+  std::string Hint = {};
 };
 
 // Ctrl-C (Ctrl-Break) was pressed; the next console write or key read ends the run.

@@ -93,7 +93,7 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colo
   return file;
 }
 
-Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
+Canvas DecodeBmp(ByteSource& source, const std::string& fileName, PaletteCheck& check) {
   BmpHeader header;
   source.ReadAt(0, header);
   CheckBmpHeader(header, fileName);
@@ -108,11 +108,19 @@ Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePale
   const std::span<std::uint8_t> pixels(canvas.Pixels.data(), std::size_t{PictureWidth} * canvas.Rows);
   source.ReadAt(layout.PixelsAt, pixels);
 
-  const IndexMap map = MakeIndexMap(palette, paletteBytes);
+  const IndexMap map = MakeIndexMap(check.Chosen(), paletteBytes);
+  IndexUses uses{};
   for (std::uint8_t& pixel : pixels) {
+    ++uses[pixel];
     pixel = map[pixel];
     if (pixel == ReservedIndex) pixel = TransparentIndex;
   }
+  CountIndexedPixels(check, uses, map, paletteBytes);
   if (!layout.TopDown) FlipRows(canvas);
   return canvas;
+}
+
+Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
+  PaletteCheck check(palette, palette);
+  return DecodeBmp(source, fileName, check);
 }

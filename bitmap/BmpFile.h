@@ -24,6 +24,7 @@
 #include "base/ByteSource.h"
 #include "base/Canvas.h"
 #include "base/GamePalette.h"
+#include "bitmap/PaletteCheck.h"
 
 inline constexpr std::size_t BmpHeaderSize = 54;
 inline constexpr std::size_t BmpPaletteSize = 1024;
@@ -62,9 +63,12 @@ void FlipRows(Canvas& canvas);
 std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colours);
 
 // The picture of a BMP file as game palette indexes, top row first, its
-// colours matched against palette (see MakeIndexMap); a pixel that maps to
-// 255 becomes transparent. Reads the header, the palette and the pixels from
-// source in that order; errors 6, 7, 8 and 7 (CheckBmpHeader), then 9 for a
-// row count outside 1 to MaxRows; a file that ends early is a short read.
-// fileName goes into the message of error 6.
+// colours matched against check's chosen palette (see MakeIndexMap) and
+// counted by check; a pixel that maps to 255 becomes transparent. Reads the
+// header, the palette and the pixels from source in that order; errors 6, 7,
+// 8 and 7 (CheckBmpHeader), then 9 for a row count outside 1 to MaxRows; a
+// file that ends early is a short read. fileName goes into the message of
+// error 6.
+Canvas DecodeBmp(ByteSource& source, const std::string& fileName, PaletteCheck& check);
+// The same, matched against palette, for a caller that judges no colours.
 Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePalette& palette);

@@ -5,15 +5,15 @@
 #include "bitmap/PngFile.h"
 #include "platform/Files.h"
 
-Canvas ImportPicture(const std::string& fileName, PictureFormat format, const GamePalette& palette) {
+Canvas ImportPicture(const std::string& fileName, PictureFormat format, PaletteCheck& check) {
   if (!FileExists(fileName)) {
     CheckNameFits(fileName);
     throw NumberedError{ErrorNumber::FileNotFound, fileName};
   }
   FileHandle picture = OpenForReading(fileName);
   FileSource source(picture);
-  const Canvas canvas = format == PictureFormat::Png ? DecodePng(source, fileName, palette)
-                                                     : DecodeBmp(source, fileName, palette);
+  const Canvas canvas = format == PictureFormat::Png ? DecodePng(source, fileName, check)
+                                                     : DecodeBmp(source, fileName, check);
   CloseFile(picture);
   return canvas;
 }

@@ -56,17 +56,17 @@ std::size_t PixelAt(int row, int column, std::size_t bytesPerPixel) {
 // one used; else each index's colour matched. Either way an index that the
 // tRNS chunk makes fully transparent is transparent: GIMP keeps the colour
 // map but moves the transparent pixels to an index of their own.
-void IndexedPixels(const PngSamples& samples, const GamePalette& palette, Canvas& canvas) {
-  const ColourKeys game = GameColourKeys(palette);
+void IndexedPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canvas) {
+  const ColourKeys game = GameColourKeys(check.Chosen());
   bool keepsIndexes = true;
-  for (int row = 0; row < canvas.Rows && keepsIndexes; ++row)
+  IndexUses uses{};
+  for (int row = 0; row < canvas.Rows; ++row)
     for (int column = 0; column < PictureWidth; ++column) {
       const std::size_t index = samples.Rows[PixelAt(row, column, 1)];
+      ++uses[index];
       const std::uint8_t* colour = samples.Palette.data() + 3 * index;
-      if (index >= samples.PaletteEntries || ColourKeyOf(colour[0], colour[1], colour[2]) != game[index]) {
+      if (index >= samples.PaletteEntries || ColourKeyOf(colour[0], colour[1], colour[2]) != game[index])
         keepsIndexes = false;
-        break;
-      }
     }
 
   // The PLTE in the BMP file's layout of blue, green, red and a spare byte.
@@ -76,21 +76,22 @@ void IndexedPixels(const PngSamples& samples, const GamePalette& palette, Canvas
     filePalette[4 * f + 1] = samples.Palette[3 * f + 1];
     filePalette[4 * f + 2] = samples.Palette[3 * f];
   }
-  const IndexMap map = MakeIndexMap(palette, std::span(filePalette.data(), 4 * samples.PaletteEntries));
+  const std::span<const std::uint8_t> paletteBytes(filePalette.data(), 4 * samples.PaletteEntries);
+  // What each index becomes.
+  IndexMap map = MakeIndexMap(check.Chosen(), paletteBytes);
+  for (std::size_t f = 0; f < map.size(); ++f) {
+    if (keepsIndexes) map[f] = static_cast<std::uint8_t>(f);
+    if (f < samples.AlphaEntries && samples.Alpha[f] == 0) map[f] = TransparentIndex;
+  }
+  CountIndexedPixels(check, uses, map, paletteBytes);
   for (int row = 0; row < canvas.Rows; ++row)
-    for (int column = 0; column < PictureWidth; ++column) {
-      const std::uint8_t index = samples.Rows[PixelAt(row, column, 1)];
-      std::uint8_t& pixel = canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)];
-      if (index < samples.AlphaEntries && samples.Alpha[index] == 0)
-        pixel = TransparentIndex;
-      else
-        pixel = keepsIndexes ? index : map[index];
-    }
+    for (int column = 0; column < PictureWidth; ++column)
+      canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)] = map[samples.Rows[PixelAt(row, column, 1)]];
 }
 
 // Red, green, blue and maybe alpha, of 8 or 16 bits each: each colour
 // matched, alpha 0 transparent.
-void ColourPixels(const PngSamples& samples, const GamePalette& palette, Canvas& canvas, const std::string& fileName) {
+void ColourPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canvas, const std::string& fileName) {
   const bool wide = samples.SampleBits == 16;
   if ((samples.Channels != 3 && samples.Channels != 4) || (!wide && samples.SampleBits != 8))
     throw NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::DamagedPng};
@@ -101,14 +102,19 @@ void ColourPixels(const PngSamples& samples, const GamePalette& palette, Canvas&
     const std::uint32_t value = std::uint32_t{samples.Rows[at]} << 8 | samples.Rows[at + 1];
     return (value * 255 + 32767) / 65535;
   };
-  const ColourKeys game = GameColourKeys(palette);
+  const ColourKeys game = GameColourKeys(check.Chosen());
   for (int row = 0; row < canvas.Rows; ++row)
     for (int column = 0; column < PictureWidth; ++column) {
       const std::size_t at = PixelAt(row, column, pixelBytes);
       const std::uint32_t alpha = samples.Channels == 4 ? sample(at + 3 * sampleBytes) : 255;
-      canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)] =
-          alpha == 0 ? TransparentIndex
-                     : GameIndexOfColour(game, ColourKeyOf(sample(at), sample(at + sampleBytes), sample(at + 2 * sampleBytes)));
+      std::uint8_t& pixel = canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)];
+      if (alpha == 0) {
+        pixel = TransparentIndex;
+        continue;
+      }
+      const ColourKey colour = ColourKeyOf(sample(at), sample(at + sampleBytes), sample(at + 2 * sampleBytes));
+      pixel = GameIndexOfColour(game, colour);
+      if (pixel < TransparentIndex) check.Count(colour, 1);
     }
 }
 
@@ -125,7 +131,7 @@ std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& pal
                          colours, alpha);
 }
 
-Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
+Canvas DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check) {
   const auto samples = std::make_unique<PngSamples>();
   bool read = false;
   try {
@@ -139,10 +145,15 @@ Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePale
   Canvas canvas;
   canvas.Rows = static_cast<std::uint8_t>(samples->Height);
   if (samples->Indexed)
-    IndexedPixels(*samples, palette, canvas);
+    IndexedPixels(*samples, check, canvas);
   else
-    ColourPixels(*samples, palette, canvas, fileName);
+    ColourPixels(*samples, check, canvas, fileName);
   for (std::size_t p = 0; p < std::size_t{PictureWidth} * canvas.Rows; ++p)
     if (canvas.Pixels[p] == ReservedIndex) canvas.Pixels[p] = TransparentIndex;
   return canvas;
+}
+
+Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
+  PaletteCheck check(palette, palette);
+  return DecodePng(source, fileName, check);
 }

@@ -30,15 +30,19 @@
 #include "base/ByteSource.h"
 #include "base/Canvas.h"
 #include "base/GamePalette.h"
+#include "bitmap/PaletteCheck.h"
 
 // The whole file for a canvas (top row first, 1 to MaxRows rows) in the
 // colours of palette.
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette);
 
 // The picture of a PNG file as game palette indexes, top row first, every
-// position after it 0; a pixel that comes out as 255 becomes 254. Errors,
+// position after it 0, its colours matched against check's chosen palette
+// and counted by check; a pixel that comes out as 255 becomes 254. Errors,
 // each naming fileName: 6 for a file that is no PNG (RefusedFile::Png) or a
 // damaged one, a short one among them (RefusedFile::DamagedPng); 8 for a
 // width other than 32; 9 for a height outside 1 to 62. Any other failure of
 // source is thrown on as it came.
+Canvas DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check);
+// The same, matched against palette, for a caller that judges no colours.
 Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette);

@@ -6,11 +6,11 @@ namespace {
 
 std::string Byte(std::uint64_t offset) { return "byte " + NumberText(static_cast<std::int64_t>(offset)); }
 
+}  // namespace
+
 std::string Pictures(std::uint64_t count) {
   return NumberText(static_cast<std::int64_t>(count)) + (count == 1 ? " picture" : " pictures");
 }
-
-}  // namespace
 
 std::string FaultLine(const PictureFault& fault) {
   std::string why;

@@ -7,6 +7,9 @@
 #include "archive/IndexCheck.h"
 #include "archive/SpriteFiles.h"
 
+// "1 picture", or the count and " pictures".
+std::string Pictures(std::uint64_t count);
+
 // "Picture " + number + ": " + why, every place a byte offset in the PCK file.
 std::string FaultLine(const PictureFault& fault);
 

@@ -19,6 +19,11 @@ std::optional<CommandChoice> CommandOfLetter(char letter) {
   }
 }
 
+// Where the BMP-File stands when the Number stands at p: right after it, and
+// only as the last word (a BMP-File followed by more words is ignored); 0
+// when there is none.
+std::size_t BitmapPosition(const ParameterTable& table, std::size_t p) { return p + 1 == table.Count ? p + 1 : 0; }
+
 }  // namespace
 
 std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& settings) {
@@ -55,16 +60,21 @@ std::size_t ReadBaseName(const ParameterTable& table, RunSettings& settings) {
   return 2;
 }
 
-void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings& settings) {
+void ReadBitmapFormat(const ParameterTable& table, std::size_t p, RunSettings& settings) {
+  const std::size_t at = BitmapPosition(table, p);
+  if (at != 0 && HasExtension(Parameter(table, at), PictureExtension(PictureFormat::Png)))
+    settings.Format = PictureFormat::Png;
+}
+
+void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, RunSettings& settings) {
   settings.PictureNumber = 1;
   if (p <= table.Count) {
     const std::string& number = Parameter(table, p);
-    const std::optional<std::uint16_t> value = ConvertNumber(number);
+    const std::optional<std::int64_t> value = ConvertNumber(number);
     if (!value) throw NumberedError{ErrorNumber::NotANumber, number};
-    settings.PictureNumber = *value;
-    ++p;
+    settings.PictureNumber = PictureNumberOf(*value, count);
   }
-  // A BMP-File followed by more words is ignored.
-  const std::string stem = p == table.Count ? WithoutExtension(Parameter(table, p)) : settings.BaseName;
+  const std::size_t at = BitmapPosition(table, p);
+  const std::string stem = at != 0 ? WithoutExtension(Parameter(table, at)) : settings.BaseName;
   settings.BitmapName = JoinText(stem, PictureExtension(settings.Format));
 }

@@ -3,6 +3,7 @@
 // into the run settings. It is read in two steps because the PCK file must be
 // found before the Number parameter is judged.
 #include <cstddef>
+#include <cstdint>
 
 #include "frontend/ParameterTable.h"
 #include "frontend/RunSettings.h"
@@ -16,8 +17,15 @@ std::size_t ReadCommandAndBaseName(const ParameterTable& table, RunSettings& set
 // Returns the position of the word after it.
 std::size_t ReadBaseName(const ParameterTable& table, RunSettings& settings);
 
-// For e and r: PictureNumber from the parameter at position p, if there is
-// one, and BitmapName from the one after it when that is the last word;
-// otherwise BaseName; either with the extension of settings.Format (".bmp", or
-// ".png" with --png) in place of its own. Error 4 for a Number that is no number.
-void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, RunSettings& settings);
+// For e and r, where the Number stands at position p: a BMP-File (the word
+// after it, when that is the last word) whose extension is ".png", in any
+// case, makes the picture file a PNG file, as --png does. Read before the
+// set is opened, since a run with PNG files first loads libpng.
+void ReadBitmapFormat(const ParameterTable& table, std::size_t p, RunSettings& settings);
+
+// For e and r, in a set of count pictures: PictureNumber from the parameter
+// at position p, if there is one, and BitmapName from the one after it when
+// that is the last word; otherwise BaseName; either with the extension of
+// settings.Format (".bmp", or ".png") in place of its own. Error 4 for a
+// Number that is no number.
+void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, RunSettings& settings);

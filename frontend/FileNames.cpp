@@ -1,5 +1,7 @@
 #include "frontend/FileNames.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "platform/PathSeparators.h"
 
@@ -11,14 +13,28 @@ std::size_t FileNameStart(std::string_view name) {
   return separator == std::string_view::npos ? 0 : separator + 1;
 }
 
+// Where the extension of name begins: at the last "." of its file-name
+// part; npos when that part has none.
+std::size_t ExtensionStart(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot < FileNameStart(name) ? std::string_view::npos : dot;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
 // Only the last "." starts the extension, so that "XCOM_0.edit.PCK" stays a
 // set of its own instead of naming XCOM_0.PCK.
-std::string WithoutExtension(std::string_view name) {
-  const std::size_t start = FileNameStart(name);
-  const std::size_t dot = name.rfind('.');
-  return std::string(dot == std::string_view::npos || dot < start ? name : name.substr(0, dot));
+std::string WithoutExtension(std::string_view name) { return std::string(name.substr(0, ExtensionStart(name))); }
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+  const std::size_t dot = ExtensionStart(name);
+  if (dot == std::string_view::npos) return false;
+  const std::string_view own = name.substr(dot);
+  return own.size() == extension.size() && std::equal(own.begin(), own.end(), extension.begin(), [](char a, char b) {
+           return AsciiLower(a) == AsciiLower(b);
+         });
 }
 
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {

@@ -10,6 +10,10 @@
 // The name cut before the last "." of its file-name part.
 std::string WithoutExtension(std::string_view name);
 
+// The extension of name (its file-name part from the last "." on) is
+// extension, without regard to ASCII case.
+bool HasExtension(std::string_view name, std::string_view extension);
+
 // The picture file of picture number for ExtractAll: beside the PCK file,
 // the first five characters of the base name's file-name part, the number
 // with at least three digits, and extension (".bmp" or ".png").

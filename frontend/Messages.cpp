@@ -51,6 +51,7 @@ std::string ErrorMessage(ErrorNumber number, std::string_view text) {
     case ErrorNumber::BmpHeightNot1To62: return "BMP-Height should be 1 to 62 pixels";
     case ErrorNumber::PictureDamaged: return JoinText("Picture ", text, " is damaged");
     case ErrorNumber::PckTooBigForTab: return "PCK-File too big for TAB-File";
+    case ErrorNumber::OtherColours: return std::string(text);
     case ErrorNumber::PaletteRefused: return std::string(text);
   }
   return std::string(text);
@@ -60,6 +61,7 @@ void PrintErrorLine(Console& console, const NumberedError& error) {
   const std::string message = error.File == RefusedFile::Bmp ? ErrorMessage(error.Number, error.Text)
                                                              : PngMessage(error.Number, error.File, error.Text);
   PrintLine(console, "Error " + NumberText(static_cast<int>(error.Number)) + ": " + message);
+  if (!error.Hint.empty()) PrintLine(console, error.Hint);
 }
 
 std::string RuntimeErrorLine(const FileError& error) {

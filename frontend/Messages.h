@@ -17,7 +17,8 @@ void ShowUsage(Console& console);
 // whole.
 std::string ErrorMessage(ErrorNumber number, std::string_view text);
 
-// "Error " + number + ": " + message, and a line end.
+// "Error " + number + ": " + message, and a line end; then the error's hint
+// with its line end, when it has one.
 void PrintErrorLine(Console& console, const NumberedError& error);
 
 // "Runtime error " + code as three digits + " at " + operation + " " + name

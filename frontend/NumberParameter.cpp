@@ -25,7 +25,7 @@ std::optional<std::uint64_t> DigitsValue(std::string_view digits, int base, std:
 
 }  // namespace
 
-std::optional<std::uint16_t> ConvertNumber(std::string_view text) {
+std::optional<std::int64_t> ConvertNumber(std::string_view text) {
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -39,6 +39,12 @@ std::optional<std::uint16_t> ConvertNumber(std::string_view text) {
     magnitude = DigitsValue(text, 10, negative ? 2147483648u : 2147483647u);
   }
   if (!magnitude) return std::nullopt;
-  const std::int64_t value = negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+  return negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+}
+
+std::uint32_t PictureNumberOf(std::int64_t value, std::uint32_t count) {
+  // Past the last picture of such a set a wrapped number would name one of
+  // its pictures: r would replace it where the user meant to append.
+  if (count > 65535 && value >= 1) return static_cast<std::uint32_t>(value);
   return static_cast<std::uint16_t>(value);
 }

@@ -4,12 +4,14 @@
 
 #include "archive/ReadPictureCode.h"
 #include "archive/ReplacePicture.h"
+#include "base/Failures.h"
 #include "bitmap/GamePalettes.h"
 #include "bitmap/ImportPicture.h"
 #include "browser/ShowPictures.h"
 #include "frontend/ExtractPicture.h"
 #include "frontend/FileNames.h"
 #include "frontend/Messages.h"
+#include "frontend/SlipLines.h"
 #include "frontend/TabCommands.h"
 
 int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
@@ -39,9 +41,17 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
       break;
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
-      const Canvas canvas = ImportPicture(settings.BitmapName, settings.Format, palette);
+      const Game other = OtherGame(settings.PaletteChoice);
+      PaletteCheck colours(palette, SelectedPalette(other));
+      const Canvas canvas = ImportPicture(settings.BitmapName, settings.Format, colours);
+      // Put back without its option, a picture of the other game's colours
+      // would become index 0 nearly everywhere.
+      if (colours.DrawnForOther())
+        throw NumberedError{ErrorNumber::OtherColours, OtherColoursMessage(settings.BitmapName, other)};
       ReplacePicture(set, settings.PictureNumber, canvas);
       PrintDone(console);
+      if (colours.Lacking() > 0)
+        PrintLine(console, LackingColoursNote(settings.BitmapName, colours.Lacking(), settings.PaletteChoice));
       break;
     }
     case CommandChoice::CheckTab:

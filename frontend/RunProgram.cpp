@@ -10,9 +10,23 @@
 #include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
 #include "frontend/RunCommand.h"
+#include "frontend/SlipLines.h"
 #include "platform/PngFunctions.h"
 
 namespace {
+
+// Opens the set the PCK-File word names; error 1 for a word that is a long
+// option in the wrong place says where long options go.
+OpenedSet OpenNamedSet(const SpriteFiles& files, SetUse use, std::string_view word, Console& console) {
+  try {
+    return OpenSet(files, use, [&console, &files](SetNotice notice, const std::string& journal) {
+      Print(console, SetNoticeLine(notice, files.Pck, journal));
+    });
+  } catch (NumberedError& error) {
+    if (error.Number == ErrorNumber::FileNotFound && word.starts_with("--")) error.Hint = LongOptionsFirstLine;
+    throw;
+  }
+}
 
 // A long option that makes the command (--check, --rebuild-tab) takes the
 // rest of the line as the PCK-File; otherwise the line is read as it always
@@ -22,10 +36,13 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
   const ParameterTable table = MakeParameterTable(arguments);
   const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
   const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
+  const bool numbered = settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace;
+  if (settings.Command == CommandChoice::View || settings.Command == CommandChoice::ExtractAll)
+    NoteUnreadOptions(arguments, next - 1, console);
+  if (numbered) ReadBitmapFormat(table, next, settings);
   // libpng is loaded only for the commands that write or read PNG files,
   // and before the set is opened: without it they stop here and say so.
-  const bool pictureFiles = settings.Command == CommandChoice::ExtractAll ||
-                             settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace;
+  const bool pictureFiles = numbered || settings.Command == CommandChoice::ExtractAll;
   if (pictureFiles && settings.Format == PictureFormat::Png) LoadPng();
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
   // Only r and --rebuild-tab open the set for writing: a read-only sprite
@@ -33,13 +50,17 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
   const SetUse use = settings.Command == CommandChoice::Replace || settings.Command == CommandChoice::RebuildTab
                          ? SetUse::Write
                          : SetUse::Read;
-  OpenedSet set = OpenSet(files, use, [&console, &files](SetNotice notice, const std::string& journal) {
-    Print(console, SetNoticeLine(notice, files.Pck, journal));
-  });
+  OpenedSet set = OpenNamedSet(files, use, Parameter(table, next - 1), console);
   settings.PckSize = set.PckSize;
-  if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
-    ReadNumberAndBitmap(table, next, settings);
-  return RunCommand(settings, set, console, pc);
+  if (numbered) ReadNumberAndBitmap(table, next, set.Index.Count, settings);
+  // --check and --rebuild-tab say what the walk finds themselves.
+  if (!tabCommand) NoteMissingTab(set, console);
+  try {
+    return RunCommand(settings, set, console, pc);
+  } catch (NumberedError& error) {
+    if (!tabCommand) AddSetHint(error, set);
+    throw;
+  }
 }
 
 // Everything but Ctrl-C: that may also come while a numbered error is printed.
@@ -51,6 +72,7 @@ int RunUntilBreak(const std::vector<std::string>& parameters, Console& console, 
     if (settings.ShowHelp) {
       ShowUsage(console);
       ShowLongOptions(console, LongOptions());
+      PrintLine(console, LongOptionsFirstLine);
       return 0;
     }
     if (settings.ShowVersion) return 0;

@@ -29,8 +29,9 @@ struct RunSettings {
   // Size in bytes of BaseName + ".pck", measured before the index is built.
   std::uint64_t PckSize = 0;
   // The picture, counted from 1, that ExtractOne writes or Replace replaces.
-  std::uint16_t PictureNumber = 1;
-  // BMP files, or PNG files with --png: what x and e write and r reads.
+  std::uint32_t PictureNumber = 1;
+  // BMP files, or PNG files with --png or a BMP-File ending in ".png": what
+  // x and e write and r reads.
   PictureFormat Format = PictureFormat::Bmp;
   // The picture file that ExtractOne writes or Replace reads; always ends in
   // the extension of Format.

@@ -66,18 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DashDashAlone", {"--", "SPRITES"}, ErrorExit(2, "Unknown Option --"), 2},
         ErrorCase{"UnknownLongOptionAfterHelp", {"--help", "--HELP"}, ErrorExit(2, "Unknown Option --HELP"), 2},
         ErrorCase{"LongOptionAfterTheOptionIsThePckFile", {"-2", "--help"},
-                  ErrorExit(1, "File --help.pck not found."), 1},
+                  ErrorExit(1, "File --help.pck not found.") + LongOptionsFirstText, 1},
         ErrorCase{"LongOptionAfterTheCommandIsThePckFile", {"x", "--version"},
-                  ErrorExit(1, "File --version.pck not found."), 1},
+                  ErrorExit(1, "File --version.pck not found.") + LongOptionsFirstText, 1},
         ErrorCase{"UnknownCommand", {"q", "SPRITES"}, ErrorExit(3, "Unknown Command q"), 3},
         ErrorCase{"OneLetterPckFileIsTakenForACommand", {"a"}, ErrorExit(3, "Unknown Command a"), 3},
         ErrorCase{"UnknownCommandAfterOption", {"-2", "?", "SPRITES"}, ErrorExit(3, "Unknown Command ?"), 3},
         ErrorCase{"BmpFileWhereNumberBelongs", {"e", "SPRITES", "PIC.BMP"}, ErrorExit(4, "PIC.BMP isn`t a Number "), 4},
         ErrorCase{"ReplaceChecksNumberBeforeReading", {"r", "SPRITES", "3x", "PIC"},
                   ErrorExit(4, "3x isn`t a Number "), 4},
-        ErrorCase{"NumberAboveCount", {"e", "SPRITES", "14"}, Writing + ErrorExit(5, "Number 14 not found "), 5},
-        ErrorCase{"NumberZero", {"e", "SPRITES", "0"}, Writing + ErrorExit(5, "Number 0 not found "), 5},
-        ErrorCase{"DamagedPicture", {"e", "SPRITES", "13"}, Writing + ErrorExit(10, "Picture 13 is damaged"), 10}),
+        ErrorCase{"NumberAboveCount", {"e", "SPRITES", "14"},
+                  Writing + ErrorExit(5, "Number 14 not found ") + PictureCountText("SPRITES", 13), 5},
+        ErrorCase{"NumberZero", {"e", "SPRITES", "0"},
+                  Writing + ErrorExit(5, "Number 0 not found ") + PictureCountText("SPRITES", 13), 5},
+        ErrorCase{"DamagedPicture", {"e", "SPRITES", "13"},
+                  Writing + ErrorExit(10, "Picture 13 is damaged") + CheckTabHintText("SPRITES"), 10}),
     CaseName());
 
 struct LongOptionCase {
@@ -88,6 +91,9 @@ struct LongOptionCase {
 void PrintTo(const LongOptionCase& c, std::ostream* os) { *os << c.Name; }
 
 class LongOptions : public testing::TestWithParam<LongOptionCase> {};
+
+// The usage text, a line per long option, and where long options go.
+const std::string HelpText = UsageText + LongOptionsText + LongOptionsFirstText;
 
 // --help and --version end the run at once: the words after them are not
 // read, and no file is.
@@ -105,12 +111,11 @@ TEST_P(LongOptions, PrintTheirTextAndReadNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LongOptions,
-    testing::Values(LongOptionCase{"Help", {"--help"}, UsageText + LongOptionsText},
+    testing::Values(LongOptionCase{"Help", {"--help"}, HelpText},
                     LongOptionCase{"Version", {"--version"}, ""},
-                    LongOptionCase{"HelpBeforeACommand", {"--help", "x", "SPRITES"}, UsageText + LongOptionsText},
+                    LongOptionCase{"HelpBeforeACommand", {"--help", "x", "SPRITES"}, HelpText},
                     LongOptionCase{"VersionBeforeACommand", {"--version", "e", "SPRITES", "2", "PIC"}, ""},
-                    LongOptionCase{"HelpOverVersionInAnyOrder", {"--version", "--help", "r", "SPRITES"},
-                                   UsageText + LongOptionsText},
+                    LongOptionCase{"HelpOverVersionInAnyOrder", {"--version", "--help", "r", "SPRITES"}, HelpText},
                     LongOptionCase{"RepeatedVersion", {"--version", "--version", "x", "SPRITES"}, ""}),
     CaseName());
 
@@ -136,7 +141,8 @@ TEST_P(NumberParameter, SelectsThePictureOrFails) {
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(ReadFileBytes(folder / "OUT.bmp"), SolidPictureBmp(Xcom1Palette, 1, static_cast<std::uint8_t>(c.Picture)));
   } else if (c.Error == 5) {
-    EXPECT_EQ(run.Stdout, BannerText + writing + ErrorExit(5, "Number " + std::to_string(c.Shown) + " not found "));
+    EXPECT_EQ(run.Stdout, BannerText + writing + ErrorExit(5, "Number " + std::to_string(c.Shown) + " not found ") +
+                              PictureCountText("SPRITES", 13));
     EXPECT_EQ(run.Status, 5);
     EXPECT_EQ(ListFiles(folder.Path()), SetOnly);
   } else {

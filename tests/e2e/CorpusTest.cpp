@@ -219,10 +219,15 @@ std::string CheckExtractAll(const CorpusPair& pair, const std::string& option, O
     EXPECT_EQ(rest, "") << where;
     ++outcomes.Whole;
   } else {
-    // The run ended early: the last line is its error, and its status the
-    // error's number or code. A numbered error stands on its own line after
-    // the usage text; a runtime error completes the progress line it interrupted.
-    const std::string line = LastLine(rest);
+    // The run ended early: the last line is its error (after error 10 the
+    // line before the way to check and rebuild the TAB file), and its status
+    // the error's number or code. A numbered error stands on its own line
+    // after the usage text; a runtime error completes the progress line it
+    // interrupted.
+    const std::string hint = CheckTabHintText(baseName);
+    const bool hinted = rest.ends_with("\r\n" + hint);
+    const std::string line = LastLine(hinted ? rest.substr(0, rest.size() - hint.size()) : rest);
+    EXPECT_EQ(hinted, line.starts_with("Error 10: ")) << where << ": " << rest;
     outcome = line;
     const std::size_t runtime = line.find("Runtime error ");
     const int number = NumberAfter(line, 0, "Error ", ": ");

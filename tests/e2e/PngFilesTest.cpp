@@ -75,8 +75,8 @@ TEST(PngFiles, ExtractAndReplaceGiveBackTheSetWithEitherPalette) {
 }
 
 // The picture file's name: the one given with its extension replaced, or
-// the set's; with --png the extension is ".png", without it ".bmp", so r
-// without --png reads BMP files only.
+// the set's; with --png, or for a name given with ".png", the extension is
+// ".png", otherwise ".bmp".
 TEST(PngFiles, TheFileNameTakesTheExtensionOfTheFormat) {
   struct Case {
     std::vector<std::string> Arguments;
@@ -86,7 +86,9 @@ TEST(PngFiles, TheFileNameTakesTheExtensionOfTheFormat) {
       {{"--png", "e", "SET", "1", "pic.bmp"}, "pic.png"},
       {{"--png", "e", "SET", "1", "pic"}, "pic.png"},
       {{"--png", "e", "SET", "1"}, "SET.png"},
-      {{"e", "SET", "1", "pic.png"}, "pic.bmp"},
+      {{"e", "SET", "1", "pic.png"}, "pic.png"},
+      {{"e", "SET", "1", "pic.PNG"}, "pic.png"},
+      {{"e", "SET", "1", "pic.bmp"}, "pic.bmp"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -141,13 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorExit(6, "PNG-File PIC.png is damaged"), 6}),
     CaseName());
 
+// A name given with ".png" is the PNG file, also without --png: a BMP file
+// of that name beside it is not read in its place.
 TEST(PngFiles, AMissingFileIsNotFound) {
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SET", Pictures);
-  ASSERT_EQ(RunGlimmet(folder.Path(), {"--png", "e", "SET", "2", "PIC.png"}).Status, 0);
-  // Without --png, r reads PIC.bmp, which is not there.
+  ASSERT_EQ(RunGlimmet(folder.Path(), {"e", "SET", "2", "PIC.bmp"}).Status, 0);
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", "1", "PIC.png"});
-  EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... " + ErrorExit(1, "File PIC.bmp not found."));
+  EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.png ... " + ErrorExit(1, "File PIC.png not found."));
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), set.Pck);
 }

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"DefaultBmpFileMissing", {"r", "SPRITES"}, false,
                     "Reading SPRITES.bmp ... " + ErrorExit(1, "File SPRITES.bmp not found."), 1},
         RefusalCase{"NumberZero", {"r", "SPRITES", "0", "PIC"}, true,
-                    "Reading PIC.bmp ... " + ErrorExit(5, "Number 0 not found "), 5},
+                    "Reading PIC.bmp ... " + ErrorExit(5, "Number 0 not found ") + PictureCountText("SPRITES", 3), 5},
         RefusalCase{"BmpFileErrorBeforeNumberZero", {"r", "SPRITES", "65536", "MISSING"}, false,
                     "Reading MISSING.bmp ... " + ErrorExit(1, "File MISSING.bmp not found."), 1}),
     CaseName());

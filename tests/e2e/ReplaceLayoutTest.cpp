@@ -9,6 +9,7 @@
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
+#include "support/PlainWalk.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
 
@@ -62,12 +63,15 @@ TEST_P(ReplaceLayoutTest, LeavesTheExactFiles) {
   std::vector<Bytes> pictures;
   for (std::size_t i = 0; i < c.OldLengths.size(); ++i)
     pictures.push_back(Filler(c.OldLengths[i], static_cast<std::uint8_t>(16 * i + 1)));
-  WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = c.TabEntryBytes});
+  const SpriteSet before = WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = c.TabEntryBytes});
   const Bytes bmp = SolidPictureBmp(Xcom1Palette, NewRows, NewColour);
   WriteFileBytes(folder / "PIC.bmp", bmp);
 
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", std::to_string(c.Number), "PIC.bmp"});
-  EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
+  // Without a TAB file, the walk of the filler's bytes may find more pictures.
+  const std::uint64_t walked = PlainPictureCount(before.Pck);
+  const std::string note = c.TabEntryBytes == 0 && walked > 1 ? MissingTabNoteText("SET", walked) : "";
+  EXPECT_EQ(run.Stdout, BannerText + note + "Reading PIC.bmp ... Done.\r\n");
   EXPECT_EQ(run.Status, 0);
 
   // The new code stands where the old picture stood, or after the last one;

@@ -69,22 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "Runtime error 100 at read PIC.bmp.\r\n", 100},
         // Picture 2 starts at 34 and would end at 30.
         RefusalCase{"RangeRunsBackwards", Unchanged, {0, 0, 34, 0, 30, 0}, "2",
-                    ErrorExit(10, "Picture 2 is damaged"), 10},
+                    ErrorExit(10, "Picture 2 is damaged") + CheckTabHintText("SET"), 10},
         // The first of the pictures that would move is named.
         RefusalCase{"RangePastTheEnd", Unchanged, {0, 0, 34, 0, 200, 0}, "1",
-                    ErrorExit(10, "Picture 2 is damaged"), 10}),
+                    ErrorExit(10, "Picture 2 is damaged") + CheckTabHintText("SET"), 10}),
     CaseName());
 
-// r S.PCK number P.bmp on this pair ends with numbered error number and
-// changes neither file.
+// r S.PCK number P.bmp on this pair ends with numbered error number (and
+// its hint) and changes neither file.
 void ExpectRefusal(const Bytes& pck, const Bytes& tab, const std::string& number, int error,
-                   const std::string& message) {
+                   const std::string& message, const std::string& hint = "") {
   TempFolder folder;
   WriteFileBytes(folder / "S.PCK", pck);
   WriteFileBytes(folder / "S.TAB", tab);
   WriteFileBytes(folder / "P.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", number, "P.bmp"});
-  EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... " + ErrorExit(error, message));
+  EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... " + ErrorExit(error, message) + hint);
   EXPECT_EQ(run.Status, error);
   EXPECT_EQ(ReadFileBytes(folder / "S.PCK"), pck);
   EXPECT_EQ(ReadFileBytes(folder / "S.TAB"), tab);
@@ -100,7 +100,7 @@ TEST(ReplaceRefusal, OffsetTooBigForTwoByteEntries) {
 // picture 4 would move picture 2's bytes under its unchanged offset.
 TEST(ReplaceRefusal, LowerPictureLyingAfterTheOneReplaced) {
   ExpectRefusal({0, 1, 255, 255, 0, 2, 255, 255, 0, 5, 255, 255, 0, 7, 255, 255}, TabFile({0, 8, 12, 2, 4}, 2), "4",
-                10, "Picture 2 is damaged");
+                10, "Picture 2 is damaged", CheckTabHintText("S"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
+#include "support/PlainWalk.h"
 #include "support/ProgramTexts.h"
 #include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
@@ -249,7 +250,9 @@ TEST_P(ReplacePermissionTest, RefusesBeforeAnythingChanges) {
 
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", c.Number, "PIC.bmp"}, {.AsNobody = true});
   GiveBackToOwner(folder.Path());
-  EXPECT_EQ(run.Stdout, RuntimeError(13, c.Where));
+  std::string expected = RuntimeError(13, c.Where);
+  if (c.TabMode < 0) expected.insert(BannerText.size(), MissingTabNoteText("SET", PlainPictureCount(set.Pck)));
+  EXPECT_EQ(run.Stdout, expected);
   EXPECT_EQ(run.Status, 13);
   EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), set.Pck);
   if (c.TabMode >= 0)

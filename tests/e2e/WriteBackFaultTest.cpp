@@ -29,7 +29,8 @@ void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
 
 // A small first picture, then four pictures of two splice blocks each: what
 // lies behind picture 1 or 2 moves in several blocks. Without a TAB file the
-// set is one picture of several blocks, or a small one to append to.
+// set is one picture of several blocks (one code, as a walk finds it too), or
+// a small one to append to.
 std::vector<Bytes> SweepPictures(const SweepCase& c) {
   if (c.RebuildFrom) {
     std::vector<Bytes> pictures = {SolidPicture(2, 1)};
@@ -37,7 +38,7 @@ std::vector<Bytes> SweepPictures(const SweepCase& c) {
     return pictures;
   }
   if (c.TabEntryBytes == 0)
-    return {c.Number == "2" || c.NewRows == 1 ? PaddedPicture(3 * FaultRunBlock + 300, 3) : SolidPicture(1, 3)};
+    return {c.Number == "2" || c.NewRows == 1 ? SkippingPicture(3 * FaultRunBlock + 300, 3) : SolidPicture(1, 3)};
   std::vector<Bytes> pictures = {SolidPicture(2, 1)};
   for (std::uint8_t colour = 2; colour < 6; ++colour) pictures.push_back(PaddedPicture(2 * FaultRunBlock, colour));
   return pictures;

@@ -1,7 +1,10 @@
 // The import of any file as a BMP file: a canvas of 1 to 62 rows without the
 // reserved index, or the refusal that the header's first failing field
-// calls for, or a short read; and the canvas, exported and imported again
-// or encoded and decoded, stays the same.
+// calls for, or a short read; no more pixels counted as lacking in the
+// palette than became 0; and the canvas, exported and imported again or
+// encoded and decoded, stays the same, with every colour in its palette, and
+// is taken for a picture of the other colours when read with the other
+// palette.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +15,7 @@
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
 #include "fuzz/Check.h"
+#include "fuzz/ExportedColours.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {
@@ -31,13 +35,16 @@ std::optional<ErrorNumber> Refusal(const Bytes& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
-  const GamePalette& palette = SelectedPalette(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
+  const bool second = input.Byte() % 2 != 0;
+  const GamePalette& palette = SelectedPalette(second ? Game::Xcom2 : Game::Xcom1);
+  const GamePalette& other = SelectedPalette(second ? Game::Xcom1 : Game::Xcom2);
   const Bytes file = input.Rest();
 
   MemorySource source(file, "P.bmp");
   Canvas canvas;
+  PaletteCheck colours(palette, other);
   try {
-    canvas = DecodeBmp(source, "P.bmp", palette);
+    canvas = DecodeBmp(source, "P.bmp", colours);
   } catch (const NumberedError& error) {
     Check(file.size() >= BmpHeaderSize && Refusal(file) == error.Number, "the header's first failing field is refused");
     Check(error.Number != ErrorNumber::NoBmpFile || error.Text == "P.bmp", "error 6 names the file");
@@ -51,12 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(canvas.Rows >= 1 && canvas.Rows <= MaxRows, "a canvas has 1 to 62 rows");
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) Check(canvas.Pixels[p] != ReservedIndex, "no pixel holds 255");
 
-  const Bytes again = EncodeBmp(canvas, MakeBmpPalette(palette));
-  MemorySource exported(again, "Q.bmp");
-  const Canvas back = DecodeBmp(exported, "Q.bmp", palette);
-  Check(back.Rows == canvas.Rows, "an imported picture exports and imports again with its rows");
-  for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
-    Check(back.Pixels[p] == canvas.Pixels[p], "an imported picture exports and imports again with its pixels");
+  CheckExportedColours(canvas, colours, EncodeBmp(canvas, MakeBmpPalette(palette)), palette, other,
+                       [](ByteSource& exported, PaletteCheck& check) { return DecodeBmp(exported, "Q", check); });
 
   const PictureCode code = EncodePicture(canvas);
   Canvas decoded;

@@ -19,10 +19,9 @@
 
 namespace {
 
-// The Number parameter by the rules: a sign, then decimal digits in the
-// signed 32-bit range or "$" and hexadecimal digits that fit in 32 bits; the
-// value modulo 65536.
-std::optional<std::uint16_t> PlainNumber(std::string text) {
+// The Number parameter's value by the rules: a sign, then decimal digits in
+// the signed 32-bit range or "$" and hexadecimal digits that fit in 32 bits.
+std::optional<std::int64_t> PlainNumber(std::string text) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -38,7 +37,24 @@ std::optional<std::uint16_t> PlainNumber(std::string text) {
   std::uint64_t value = 0;
   std::from_chars(text.data() + significant, text.data() + text.size(), value, hex ? 16 : 10);
   if (!hex && value > (negative ? 2147483648u : 2147483647u)) return std::nullopt;
-  return static_cast<std::uint16_t>(negative ? 0 - value : value);
+  return negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+}
+
+// The picture a value names in a set of count pictures: the value itself from
+// 1 to the count in a set of more than 65,535 pictures, else the value
+// modulo 65536.
+std::uint32_t PlainPicture(std::int64_t value, std::uint32_t count) {
+  if (count > 65535 && value >= 1 && value <= count) return static_cast<std::uint32_t>(value);
+  return static_cast<std::uint32_t>((value % 65536 + 65536) % 65536);
+}
+
+// The name ends in ".png", in any case, after its last "/".
+bool PlainPngName(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (name.rfind('/') != std::string::npos && name.rfind('/') > dot)) return false;
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".png";
 }
 
 // A character by the UTF-8 rules, counted by its value: the longest valid
@@ -84,10 +100,11 @@ struct Expected {
 
 // The rules of the command line, read plainly: the long options first, then
 // the short command line, whose words after the fifth count but read as
-// empty. --help and --version end the reading; --png makes the picture
-// files PNG files; --check and --rebuild-tab make the command, and the word
-// after the long options is then the PCK-File.
-Expected PlainReading(std::vector<std::string> words) {
+// empty. --help and --version end the reading; --png, or a BMP-File ending
+// in ".png", makes the picture files PNG files; --check and --rebuild-tab
+// make the command, and the word after the long options is then the
+// PCK-File. The set holds count pictures.
+Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
   Expected expected;
   RunSettings& s = expected.Settings;
   while (!words.empty() && words.front().starts_with("--")) {
@@ -127,10 +144,11 @@ Expected PlainReading(std::vector<std::string> words) {
   s.BaseName = PlainWithoutExtension(word(p));
   ++p;
   if (s.Command != CommandChoice::ExtractOne && s.Command != CommandChoice::Replace) return expected;
+  if (p + 1 == words.size() && PlainPngName(word(p + 1))) s.Format = PictureFormat::Png;
   if (p <= words.size()) {
-    const std::optional<std::uint16_t> number = PlainNumber(word(p));
+    const std::optional<std::int64_t> number = PlainNumber(word(p));
     if (!number) return {ErrorNumber::NotANumber, word(p), {}};
-    s.PictureNumber = *number;
+    s.PictureNumber = PlainPicture(*number, count);
     ++p;
   }
   s.BitmapName = (p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName) +
@@ -151,7 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       words.back().push_back(static_cast<char>(data[i]));
   }
 
-  const Expected expected = PlainReading(words);
+  // Sets of a few pictures and of more than 65,535.
+  const auto count = static_cast<std::uint32_t>(size) * 1021;
+  const Expected expected = PlainReading(words, count);
   RunSettings settings;
   try {
     const std::size_t longOptions = ReadLongOptions(LongOptions(), words, settings);
@@ -160,8 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool tabCommand =
           settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
       const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
-      if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
-        ReadNumberAndBitmap(table, next, settings);
+      if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace) {
+        ReadBitmapFormat(table, next, settings);
+        ReadNumberAndBitmap(table, next, count, settings);
+      }
     }
   } catch (const NumberedError& error) {
     Check(expected.Error == error.Number && expected.ErrorText == error.Text, "the numbered error the rules call for");

@@ -1,7 +1,9 @@
 // The import of any file as a PNG file: a canvas of 1 to 62 rows without the
 // reserved index, or a refusal (6, 8 or 9) that names the file; never a
-// crash, a hang or a huge allocation; and the canvas, exported and imported
-// again, stays the same. A flag of the input has the CRC of every whole
+// crash, a hang or a huge allocation; no more pixels counted as lacking in
+// the palette than became 0; and the canvas, exported and imported again,
+// stays the same, with every colour in its palette, and is taken for a
+// picture of the other colours when read with the other palette. A flag of the input has the CRC of every whole
 // chunk made right first, so that mutations reach past libpng's checksums.
 #include <zlib.h>
 
@@ -11,6 +13,7 @@
 #include "bitmap/GamePalettes.h"
 #include "bitmap/PngFile.h"
 #include "fuzz/Check.h"
+#include "fuzz/ExportedColours.h"
 #include "fuzz/FuzzInput.h"
 #include "support/PngBytes.h"
 
@@ -31,14 +34,17 @@ void MakeCrcsRight(Bytes& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
   const std::uint8_t flags = input.Byte();
-  const GamePalette& palette = SelectedPalette(flags % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
+  const bool second = flags % 2 != 0;
+  const GamePalette& palette = SelectedPalette(second ? Game::Xcom2 : Game::Xcom1);
+  const GamePalette& other = SelectedPalette(second ? Game::Xcom1 : Game::Xcom2);
   Bytes file = input.Rest();
   if ((flags & 2) != 0) MakeCrcsRight(file);
 
   MemorySource source(file, "P.png");
   Canvas canvas;
+  PaletteCheck colours(palette, other);
   try {
-    canvas = DecodePng(source, "P.png", palette);
+    canvas = DecodePng(source, "P.png", colours);
   } catch (const NumberedError& error) {
     Check(error.Number == ErrorNumber::NoBmpFile || error.Number == ErrorNumber::BmpWidthNot32 ||
               error.Number == ErrorNumber::BmpHeightNot1To62,
@@ -52,11 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) Check(canvas.Pixels[p] != ReservedIndex, "no pixel holds 255");
   for (std::size_t p = 32u * canvas.Rows; p < CanvasPixels; ++p) Check(canvas.Pixels[p] == 0, "after the picture lies 0");
 
-  const Bytes again = EncodePng(canvas, palette);
-  MemorySource exported(again, "Q.png");
-  const Canvas back = DecodePng(exported, "Q.png", palette);
-  Check(back.Rows == canvas.Rows, "an imported picture exports and imports again with its rows");
-  for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
-    Check(back.Pixels[p] == canvas.Pixels[p], "an imported picture exports and imports again with its pixels");
+  CheckExportedColours(canvas, colours, EncodePng(canvas, palette), palette, other,
+                       [](ByteSource& exported, PaletteCheck& check) { return DecodePng(exported, "Q", check); });
   return 0;
 }

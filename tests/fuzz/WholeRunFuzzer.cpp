@@ -1,7 +1,7 @@
 // A whole run of the program in a sandbox folder, on any command line and
 // any PCK, TAB and BMP files, also under a file-size limit: it ends with a
 // status of its own and its output in whole lines; v, x and e change no file
-// and only add BMP files; r that fails changes nothing.
+// and only add picture files; r that fails changes nothing.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -104,11 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != 0) Check(after == before, "a replacement that fails changes nothing");
     return 0;
   }
+  // A BMP-File ending in ".PNG" makes e write a PNG file.
+  const auto pictureFile = [](const std::string& name) { return name.ends_with(".bmp") || name.ends_with(".png"); };
   for (const auto& [name, bytes] : before) {
     const auto kept = after.find(name);
-    Check(kept != after.end() && (kept->second == bytes || name.ends_with(".bmp")), "v, x and e change no file but BMP files");
+    Check(kept != after.end() && (kept->second == bytes || pictureFile(name)), "v, x and e change no file but picture files");
   }
   for (const auto& [name, bytes] : after)
-    Check(before.count(name) == 1 || name.ends_with(".bmp"), "v, x and e add only BMP files");
+    Check(before.count(name) == 1 || pictureFile(name), "v, x and e add only picture files");
   return 0;
 }

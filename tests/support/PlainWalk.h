@@ -14,3 +14,10 @@ struct PlainWalk {
 };
 
 PlainWalk WalkByTheRules(std::span<const std::uint8_t> code);
+
+// How many pictures the walk of a PCK file's codes without its TAB file
+// finds: a picture starts at the start and after each picture; one that
+// starts with 255 is that byte alone; any other runs to its end marker (the
+// byte after a 254 always a count) and one more 255 where that makes its
+// length even, or to the end of the file.
+std::uint64_t PlainPictureCount(std::span<const std::uint8_t> pck);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's own texts as a user sees them, written out by hand so that
 // the tests do not take them from the code they check.
+#include <cstdint>
 #include <string>
 
 inline const std::string BannerText = "\rGlimmet 1.0 for XCOM1/2 by J.Norrow\r\n\r\n";
@@ -30,4 +31,32 @@ inline const std::string LongOptionsText =
 // What a numbered error prints: the usage text, then its error line.
 inline std::string ErrorExit(int number, const std::string& message) {
   return UsageText + "Error " + std::to_string(number) + ": " + message + "\r\n";
+}
+
+// The last line of --help, and the line after error 1 for a PCK-File that
+// is a long option.
+inline const std::string LongOptionsFirstText = "Long options come before -1, -2 and the command.\r\n";
+
+// The note of v and x for a word after the PCK-File that is -1 or -2.
+inline std::string UnreadOptionNoteText(const std::string& word) {
+  return "Note: " + word + " is not read here: -1 and -2 come before the command.\r\n";
+}
+
+// The note of a set base without a TAB file whose PCK file holds walked > 1
+// pictures.
+inline std::string MissingTabNoteText(const std::string& base, std::uint64_t walked) {
+  return "Note: there is no " + base + ".tab, so " + base + ".pck is read as one picture; a walk of its codes finds " +
+         std::to_string(walked) + ". glimmet --rebuild-tab " + base + ".pck writes a TAB file for them.\r\n";
+}
+
+// The line after error 10 for the set base.
+inline std::string CheckTabHintText(const std::string& base) {
+  const std::string pck = base + ".pck";
+  return "glimmet --check " + pck + " says whether " + base + ".tab describes " + pck + "; glimmet --rebuild-tab " +
+         pck + " writes one that does.\r\n";
+}
+
+// The line after error 5 for the set base of count pictures.
+inline std::string PictureCountText(const std::string& base, std::uint64_t count) {
+  return base + ".pck holds " + std::to_string(count) + (count == 1 ? " picture.\r\n" : " pictures.\r\n");
 }

@@ -23,6 +23,14 @@ Bytes PaddedPicture(std::size_t length, std::uint8_t colour) {
   return code;
 }
 
+Bytes SkippingPicture(std::size_t length, std::uint8_t colour) {
+  Bytes code = SolidPicture(62, colour);
+  code.pop_back();
+  while (code.size() + 1 < length) code.insert(code.end(), {254, 255});
+  code.push_back(255);
+  return code;
+}
+
 // Sized once: the leading row count 0, the pixels, one end marker. (Growing
 // a one-byte vector by insert made GCC 12 at -O3 see a copy past its end.)
 Bytes SolidPicture(int rows, std::uint8_t colour) {

@@ -31,3 +31,9 @@ Bytes SolidPicture(int rows, std::uint8_t colour);
 // SolidPicture(62, colour) followed by filler up to length bytes: bytes after
 // the end marker, which the picture's walk never reaches.
 Bytes PaddedPicture(std::size_t length, std::uint8_t colour);
+
+// SolidPicture(62, colour) with skips over the positions after its pixels,
+// length bytes in all (an even number, at least SolidPicture(62, colour)'s
+// 1986): one code, which a walk of the PCK file takes for one picture, and
+// which exports as SolidPicture(62, colour) does.
+Bytes SkippingPicture(std::size_t length, std::uint8_t colour);

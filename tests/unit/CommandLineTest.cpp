@@ -86,11 +86,24 @@ TEST(ReadCommandAndBaseName, RefusesUnknownOptionsAndCommands) {
 
 struct BitmapCase {
   std::vector<std::string> Arguments;
-  std::uint16_t PictureNumber;
+  std::uint32_t PictureNumber;
   std::string BitmapName;
+  PictureFormat Format = PictureFormat::Bmp;
 };
 
+// The format is read before the set is opened, the number and the name
+// after it, as a run reads them.
+RunSettings ReadNumberedCommandLine(const std::vector<std::string>& arguments, std::uint32_t count = 10) {
+  const ParameterTable table = MakeParameterTable(arguments);
+  RunSettings settings;
+  const std::size_t next = ReadCommandAndBaseName(table, settings);
+  ReadBitmapFormat(table, next, settings);
+  ReadNumberAndBitmap(table, next, count, settings);
+  return settings;
+}
+
 TEST(ReadNumberAndBitmap, TableOfCommandLines) {
+  using enum PictureFormat;
   const std::vector<BitmapCase> cases = {
       {{"e", "S"}, 1, "S.bmp"},
       {{"e", "S.PCK", "3"}, 3, "S.bmp"},
@@ -102,14 +115,44 @@ TEST(ReadNumberAndBitmap, TableOfCommandLines) {
       {{"e", "d.x/S.PCK", "2", "d.y/P.Q.R"}, 2, "d.y/P.Q.bmp"},
       {{"r", "S", "0", "P"}, 0, "P.bmp"},
       {{"e", "S", "3", ".BMP"}, 3, ".bmp"},
+      // A BMP-File ending in ".png", in any case, is a PNG file.
+      {{"e", "S", "3", "soldier.png"}, 3, "soldier.png", Png},
+      {{"r", "S", "3", "soldier.PnG"}, 3, "soldier.png", Png},
+      {{"r", "S", "3", "a.bmp.png"}, 3, "a.bmp.png", Png},
+      {{"r", "S", "3", ".png"}, 3, ".png", Png},
+      // Only the extension of the file-name part, and only a BMP-File that is read.
+      {{"r", "S", "3", "pics.png/soldier"}, 3, "pics.png/soldier.bmp"},
+      {{"r", "S", "3", "soldier.png.bmp"}, 3, "soldier.png.bmp"},
+      {{"r", "S", "3", "soldier.pngx"}, 3, "soldier.bmp"},
+      {{"r", "S", "3", "soldier.png", "X"}, 3, "S.bmp"},
+      {{"e", "S.png"}, 1, "S.bmp"},
   };
   for (const BitmapCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Arguments));
-    const ParameterTable table = MakeParameterTable(c.Arguments);
-    RunSettings settings;
-    ReadNumberAndBitmap(table, ReadCommandAndBaseName(table, settings), settings);
+    const RunSettings settings = ReadNumberedCommandLine(c.Arguments);
     EXPECT_EQ(settings.PictureNumber, c.PictureNumber);
     EXPECT_EQ(settings.BitmapName, c.BitmapName);
+    EXPECT_EQ(settings.Format, c.Format);
+  }
+}
+
+// In a set of more than 65,535 pictures a number from 1 up is taken as it
+// stands, past the last picture too; elsewhere, and for 0 and the negative
+// numbers, it is still taken modulo 65536.
+TEST(ReadNumberAndBitmap, NumbersBeyondSixteenBitsInALargeSet) {
+  struct Case {
+    std::string Number;
+    std::uint32_t Count;
+    std::uint32_t PictureNumber;
+  };
+  const std::vector<Case> cases = {
+      {"65536", 65536, 65536}, {"65536", 65535, 0},    {"134090", 200000, 134090}, {"134090", 134089, 134090},
+      {"-1", 200000, 65535},   {"0", 200000, 0},       {"$10000", 70000, 65536},   {"65537", 3, 1},
+      {"3", 200000, 3},        {"-65536", 70000, 0},    {"70001", 70000, 70001},    {"134090", 65535, 3018},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Number + " of " + std::to_string(c.Count));
+    EXPECT_EQ(ReadNumberedCommandLine({"e", "S", c.Number, "P"}, c.Count).PictureNumber, c.PictureNumber);
   }
 }
 
@@ -119,7 +162,7 @@ TEST(ReadNumberAndBitmap, RefusesANumberThatIsNone) {
     RunSettings settings;
     const std::size_t next = ReadCommandAndBaseName(table, settings);
     try {
-      ReadNumberAndBitmap(table, next, settings);
+      ReadNumberAndBitmap(table, next, 10, settings);
       ADD_FAILURE() << "accepted " << number;
     } catch (const NumberedError& error) {
       EXPECT_EQ(error.Number, ErrorNumber::NotANumber);

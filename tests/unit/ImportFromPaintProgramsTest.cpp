@@ -81,7 +81,9 @@ class PaintProgramTest : public ::testing::Test {
     EXPECT_EQ(ReadWord(bytes, BiBitCountAt), 8) << "the program wrote another depth";
     EXPECT_EQ(ReadDword(bytes, BiCompressionAt), 0u) << "the program compressed the file";
 
-    const Canvas canvas = ImportPicture(folder / name, PictureFormat::Bmp, Xcom1Palette);
+    PaletteCheck colours(Xcom1Palette, Xcom2Palette);
+    const Canvas canvas = ImportPicture(folder / name, PictureFormat::Bmp, colours);
+    EXPECT_EQ(colours.Lacking(), 0u) << "a colour of the palette went astray";
     Canvas expected = source;
     if (edited) expected.Pixels[32 * EditRow + EditColumn] = EditIndex;
     EXPECT_EQ(canvas.Rows, Rows);
@@ -227,7 +229,9 @@ TEST_P(PngKindTest, ReadsAsTheSourcePicture) {
   Canvas expected = SourceNamed(c.Source);
   for (std::size_t p = 0; p < 32u * expected.Rows; ++p)
     if (expected.Pixels[p] == c.From) expected.Pixels[p] = static_cast<std::uint8_t>(c.To);
-  const Canvas canvas = ImportPicture(folder / "OUT.png", PictureFormat::Png, Xcom1Palette);
+  PaletteCheck colours(Xcom1Palette, Xcom2Palette);
+  const Canvas canvas = ImportPicture(folder / "OUT.png", PictureFormat::Png, colours);
+  EXPECT_EQ(colours.Lacking(), 0u) << "a colour of the palette went astray";
   ASSERT_EQ(canvas.Rows, expected.Rows);
   for (std::size_t p = 0; p < 32u * expected.Rows; ++p)
     ASSERT_EQ(int{canvas.Pixels[p]}, int{expected.Pixels[p]}) << "position " << p;

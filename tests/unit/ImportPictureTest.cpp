@@ -9,10 +9,14 @@
 
 namespace {
 
+// The colours of the first game, judged against the second's.
+PaletteCheck Colours() { return PaletteCheck(Xcom1Palette, Xcom2Palette); }
+
 TEST(ImportPicture, MissingFileIsError1WithItsName) {
   TempFolder folder;
   try {
-    ImportPicture(folder / "NONE.bmp", PictureFormat::Bmp, Xcom1Palette);
+    PaletteCheck colours = Colours();
+    ImportPicture(folder / "NONE.bmp", PictureFormat::Bmp, colours);
     FAIL() << "accepted";
   } catch (const NumberedError& error) {
     EXPECT_EQ(error.Number, ErrorNumber::FileNotFound);
@@ -23,7 +27,8 @@ TEST(ImportPicture, MissingFileIsError1WithItsName) {
 TEST(ImportPicture, FindsTheFileWhateverItsCase) {
   TempFolder folder;
   WriteFileBytes(folder / "PIC.BMP", SolidPictureBmp(Xcom1Palette, 40, 7));
-  const Canvas canvas = ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, Xcom1Palette);
+  PaletteCheck colours = Colours();
+  const Canvas canvas = ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, colours);
   EXPECT_EQ(canvas.Rows, 40);
   EXPECT_EQ(canvas.Pixels[32 * 40 - 1], 7);
 }
@@ -34,7 +39,8 @@ TEST(ImportPicture, AFileThatEndsEarlyIsAShortReadOfIt) {
   file.resize(1078 + 1000);
   WriteFileBytes(folder / "PIC.bmp", file);
   try {
-    ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, Xcom1Palette);
+    PaletteCheck colours = Colours();
+    ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, colours);
     FAIL() << "accepted";
   } catch (const FileError& error) {
     EXPECT_EQ(error.Code, ShortReadCode);

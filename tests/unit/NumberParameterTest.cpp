@@ -6,8 +6,15 @@ namespace {
 
 struct NumberCase {
   std::string Text;
-  std::optional<std::uint16_t> Picture;
+  // The picture it names in a small set.
+  std::optional<std::uint32_t> Picture;
 };
+
+std::optional<std::uint32_t> PictureOfText(std::string_view text) {
+  const std::optional<std::int64_t> value = ConvertNumber(text);
+  if (!value) return std::nullopt;
+  return PictureNumberOf(*value, 3);
+}
 
 TEST(ConvertNumber, TableOfTexts) {
   const std::vector<NumberCase> cases = {
@@ -54,7 +61,7 @@ TEST(ConvertNumber, TableOfTexts) {
       {"1.5", std::nullopt},
       {"0x10", std::nullopt},
   };
-  for (const NumberCase& c : cases) EXPECT_EQ(ConvertNumber(c.Text), c.Picture) << '"' << c.Text << '"';
+  for (const NumberCase& c : cases) EXPECT_EQ(PictureOfText(c.Text), c.Picture) << '"' << c.Text << '"';
 }
 
 }  // namespace

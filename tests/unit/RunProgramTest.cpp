@@ -61,9 +61,10 @@ TEST(RunProgram, EachTextIsOneWrite) {
 
   RecordingConsole refused;
   EXPECT_EQ(RunProgram({"e", folder / "SPRITES", "3"}, refused, pc), 5);
-  ASSERT_GE(refused.Writes.size(), 3u);
+  ASSERT_GE(refused.Writes.size(), 4u);
   EXPECT_EQ(refused.Writes[1], "Writing " + (folder / "SPRITES.bmp") + " ... ");
-  EXPECT_EQ(refused.Writes.back(), "Error 5: Number 3 not found \r\n");
+  EXPECT_EQ(refused.Writes.end()[-2], "Error 5: Number 3 not found \r\n");
+  EXPECT_EQ(refused.Writes.back(), folder / "SPRITES.pck holds 2 pictures.\r\n");
 }
 
 TEST(RunProgram, CtrlCStopsExtractionBetweenPictures) {

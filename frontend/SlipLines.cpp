@@ -1,0 +1,65 @@
+#include "frontend/SlipLines.h"
+
+#include "archive/CodeWalk.h"
+#include "base/Text.h"
+#include "frontend/CheckMessages.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr std::uint64_t MostWalkedPck = std::uint64_t{1} << 32;
+
+std::string GameNumber(Game game) { return game == Game::Xcom2 ? "2" : "1"; }
+
+}  // namespace
+
+std::string OtherColoursMessage(std::string_view pictureName, Game other) {
+  const std::string j = GameNumber(other);
+  return std::string(pictureName) + " has the XCOM" + j + " colours: put -" + j + " first.";
+}
+
+std::string LackingColoursNote(std::string_view pictureName, std::uint64_t pixels, Game chosen) {
+  const bool one = pixels == 1;
+  return "Note: " + NumberText(static_cast<std::int64_t>(pixels)) + (one ? " pixel of " : " pixels of ") +
+         std::string(pictureName) + (one ? " has a colour" : " have colours") + " that the XCOM" + GameNumber(chosen) +
+         " palette lacks; " + (one ? "it" : "they") + " became index 0.";
+}
+
+std::string MissingTabNote(const SpriteFiles& files, std::uint64_t walked) {
+  return "Note: there is no " + files.Tab + ", so " + files.Pck + " is read as one picture; a walk of its codes finds " +
+         NumberText(static_cast<std::int64_t>(walked)) + ". glimmet --rebuild-tab " + files.Pck +
+         " writes a TAB file for them.";
+}
+
+std::string CheckTabHint(const SpriteFiles& files) {
+  return "glimmet --check " + files.Pck + " says whether " + files.Tab + " describes " + files.Pck +
+         "; glimmet --rebuild-tab " + files.Pck + " writes one that does.";
+}
+
+std::string PictureCountHint(const SpriteFiles& files, std::uint64_t count) {
+  return files.Pck + " holds " + Pictures(count) + ".";
+}
+
+std::string UnreadOptionNote(std::string_view word) {
+  return "Note: " + std::string(word) + " is not read here: -1 and -2 come before the command.";
+}
+
+void NoteUnreadOptions(const std::vector<std::string>& words, std::size_t first, Console& console) {
+  for (std::size_t i = first; i < words.size(); ++i)
+    if (words[i] == "-1" || words[i] == "-2") PrintLine(console, UnreadOptionNote(words[i]));
+}
+
+void NoteMissingTab(OpenedSet& set, Console& console) {
+  // Beyond 4 GiB a PCK file without a TAB file is one picture whatever it
+  // holds, since a TAB file's offsets end at 32 bits: no walk for it.
+  if (!set.Index.IndexMissing || set.PckSize > MostWalkedPck || NameTaken(set.Files.Tab)) return;
+  FileSource pck(set.Pck);
+  std::uint64_t walked = 0;
+  WalkCodes(pck, set.PckSize, [&walked](const WalkedPicture&) { ++walked; });
+  if (walked > 1) PrintLine(console, MissingTabNote(set.Files, walked));
+}
+
+void AddSetHint(NumberedError& error, const OpenedSet& set) {
+  if (error.Number == ErrorNumber::NumberNotFound) error.Hint = PictureCountHint(set.Files, set.Index.Count);
+  if (error.Number == ErrorNumber::PictureDamaged) error.Hint = CheckTabHint(set.Files);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The lines that point a user's slip to its way out: a picture file in the
+// other game's colours or with colours neither palette has, a set without its
+// TAB file, an option in the wrong place, and what follows the errors that
+// leave a user stuck. Each text is a whole line, without its line end.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/OpenSet.h"
+#include "archive/SpriteFiles.h"
+#include "base/Console.h"
+#include "base/Failures.h"
+#include "base/GamePalette.h"
+
+// The message of error 14: "NAME has the XCOMj colours: put -j first.", j the
+// number of other.
+std::string OtherColoursMessage(std::string_view pictureName, Game other);
+
+// "Note: N pixels of NAME have colours that the XCOMk palette lacks; they
+// became index 0." (for one pixel: "1 pixel of NAME has a colour ... it
+// became ..."), k the number of chosen.
+std::string LackingColoursNote(std::string_view pictureName, std::uint64_t pixels, Game chosen);
+
+// "Note: there is no NAME.tab, so NAME.pck is read as one picture; a walk of
+// its codes finds M. glimmet --rebuild-tab NAME.pck writes a TAB file for
+// them."
+std::string MissingTabNote(const SpriteFiles& files, std::uint64_t walked);
+
+// The line after error 10: "glimmet --check NAME.pck says whether NAME.tab
+// describes NAME.pck; glimmet --rebuild-tab NAME.pck writes one that does."
+std::string CheckTabHint(const SpriteFiles& files);
+
+// The line after error 5: "NAME.pck holds N pictures."
+std::string PictureCountHint(const SpriteFiles& files, std::uint64_t count);
+
+// "Note: WORD is not read here: -1 and -2 come before the command."
+std::string UnreadOptionNote(std::string_view word);
+
+// The line after error 1 for a PCK-File that is a long option, and the last
+// line of --help.
+inline constexpr std::string_view LongOptionsFirstLine = "Long options come before -1, -2 and the command.";
+
+// For v and x, which read no word after the PCK-File: the note of each of
+// those words (from words[first] on) that is "-1" or "-2".
+void NoteUnreadOptions(const std::vector<std::string>& words, std::size_t first, Console& console);
+
+// The note of a set without a TAB file whose PCK file (of at most 4 GiB) the
+// walk of its codes finds to hold more than one picture. A TAB file that
+// stands but could not be read gets none. Costs a walk of the PCK file, only
+// without a TAB file.
+void NoteMissingTab(OpenedSet& set, Console& console);
+
+// The hint of an error from v, x, e or r on the opened set: after error 5
+// the set's picture count, after error 10 the way to check and rebuild the
+// TAB file.
+void AddSetHint(NumberedError& error, const OpenedSet& set);
