@@ -11,6 +11,7 @@
 #include "frontend/FileNames.h"
 #include "frontend/Messages.h"
 #include "frontend/TabCommands.h"
+#include "platform/Files.h"
 
 int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
@@ -24,6 +25,8 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
     case CommandChoice::ExtractAll: {
       ExportWriter writer = MakeExportWriter(settings.Format, palette);
       ExtractAllNames names(settings.BaseName, PictureExtension(settings.Format));
+      // The folder is read once for the whole export, not before every file.
+      TrustFolderListing(names.Of(1));
       std::string progress;
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
         const std::string& name = names.Of(number);
