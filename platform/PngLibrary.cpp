@@ -20,8 +20,8 @@ jmp_buf& JumpBuffer(png_structp png) { return *Png().set_longjmp_fn(png, longjmp
 constexpr png_alloc_size_t MostChunkBytes = 1u << 20;
 constexpr png_uint_32 MostKeptChunks = 64;
 // libpng's error handler jumps back to the setjmp of ReadWithLibpng; its
-// warnings (a skipped ancillary chunk, extra image
-// data) change nothing that is read.
+// warnings (a skipped ancillary chunk, extra image data) change nothing
+// that is read.
 void Refuse(png_structp png, png_const_charp) { Png().longjmp(png, 1); }
 void Ignore(png_structp, png_const_charp) {}
 

@@ -1,9 +1,7 @@
 #include "platform/posix/FolderListings.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <map>
@@ -69,9 +67,10 @@ TrustedMap& TrustedFolders() {
 }
 
 // Names that were found standing, by the name as asked for: a file the
-// program looks up again and again (the PCK file) is looked up once. They are forgotten whenever a kept folder turns out to have changed
-// behind the program's back, and one by one when the program adds or removes
-// a name of the same spelling but for case.
+// program looks up again and again (the PCK file) is looked up once. They
+// are forgotten whenever a kept folder turns out to have changed behind the
+// program's back, and one by one when the program adds or removes a name of
+// the same spelling but for case.
 struct FoundName {
   std::string Path;
   std::string Folder;      // as FolderPart gives it

@@ -1,11 +1,12 @@
 #pragma once
-// The case-insensitive lookup of names behind FindName (Files.h). A name is
-// first asked for as written and with its last part in upper case; only
-// when neither stands is its folder read. Each folder read is kept, held
-// open, while its modification time stays the same, so that looking a name
-// up there again costs one look at that time; the folder that x writes its
-// pictures into is trusted to the end of the run (TrustFolderListing) and
-// costs nothing.
+// The case-insensitive lookup of names behind FindName (Files.h). A name in
+// a folder not read yet is first asked for as written and with its last
+// part in upper case; only when neither stands is its folder read. Each
+// folder read is kept, held open, while its modification time stays the
+// same, so that looking a name up there again costs one look at that time;
+// the folder that x writes its pictures into is trusted to the end of the
+// run (TrustFolderListing) and costs nothing. A name found standing is
+// remembered.
 #include <cstddef>
 #include <string>
 
