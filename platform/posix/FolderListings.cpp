@@ -31,14 +31,7 @@ struct FolderListing {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
 
 // Enough for the folders of one run; a lookup in yet another folder starts
 // the collection afresh, so that open folders stay few.
@@ -73,8 +66,7 @@ TrustedMap& TrustedFolders() {
 // the same spelling but for case.
 struct FoundName {
   std::string Path;
-  std::string Folder;      // as FolderPart gives it
-  std::string LowerEntry;  // the name in the folder, in lower case
+  std::size_t EntryAt = 0;  // where the name within its folder starts in Path
 };
 std::unordered_map<std::string, FoundName>& FoundNames() {
   static auto* found = new std::unordered_map<std::string, FoundName>;
@@ -164,10 +156,9 @@ std::string_view FolderPart(std::string_view path) {
 // A name added to or removed from folder changes how the names found there
 // before under the same spelling but for case are found.
 void ForgetFoundNames(std::string_view folder, std::string_view entry) {
-  if (FoundNames().empty()) return;
-  const std::string lowerEntry = Lower(entry);
   std::erase_if(FoundNames(), [&](const auto& known) {
-    return known.second.LowerEntry == lowerEntry && known.second.Folder == folder;
+    const std::string_view path(known.second.Path);
+    return path.substr(0, known.second.EntryAt) == folder && SameButCase(path.substr(known.second.EntryAt), entry);
   });
 }
 
@@ -228,7 +219,7 @@ NameLookup LookUpName(const std::string& name) {
   // asks the system for the name as written and in upper case.
   if (entry && Listings().find(folder) == Listings().end()) {
     if (std::optional<NameLookup> standing = FoundStanding(name, folder, part)) {
-      FoundNames().emplace(name, FoundName{standing->Path, std::string(folder), Lower(part)});
+      FoundNames().emplace(name, FoundName{standing->Path, folder.size()});
       return *std::move(standing);
     }
   }
@@ -247,7 +238,7 @@ NameLookup LookUpName(const std::string& name) {
     return lookup;
   }
   lookup = FoundIn(*listing, found, part);
-  if (lookup.Standing) FoundNames().emplace(name, FoundName{lookup.Path, found, Lower(part)});
+  if (lookup.Standing) FoundNames().emplace(name, FoundName{lookup.Path, lookup.EntryAt});
   return lookup;
 }
 

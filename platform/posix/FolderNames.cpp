@@ -27,14 +27,14 @@ std::uint32_t KeyOf(std::string_view name) {
   return static_cast<std::uint32_t>(key);
 }
 
+constexpr std::size_t FirstSlots = 64;
+
+}  // namespace
+
 bool SameButCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
-
-constexpr std::size_t FirstSlots = 64;
-
-}  // namespace
 
 void FolderNames::Clear() {
   Text.clear();

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// Whether two names differ only in the case of ASCII letters, if at all.
+bool SameButCase(std::string_view a, std::string_view b);
+
 class FolderNames {
  public:
   void Clear();
