@@ -2,7 +2,9 @@
 # Measures how close `e` and `x` come to the file work they must do: each is
 # timed against a small C program that opens, reads, creates and writes the
 # same files and prints the same texts, without decoding (tools/bench/).
-# The runs alternate, A B A B ..., and the ratio is taken pair by pair.
+# The runs alternate, A B A B ..., and the ratio is taken pair by pair; a
+# machine that does other work moves single pairs a long way, so there are
+# hundreds of them.
 #   x: `glimmet x SPRITES` of 1,000 pictures against ExtractAllFloor; the BMP
 #      files of the run before are deleted first (untimed), so every run
 #      creates its files anew; then the same for a copy of the corpus's
@@ -59,19 +61,24 @@ else
   echo "(no TANK01 under $corpus: its rows are left out)"
 fi
 
+# Each measurement starts with what the one before wrote on the disk (and
+# deleted) brought to it, untimed.
 echo "x of 1,000 pictures against the least-work floor, target median at most 1.10:"
-"$tools/PairedRuns" 51 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
+sync
+"$tools/PairedRuns" 201 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
   -- "$glimmet" x "$work/a/SPRITES" \
   -- "$tools/ExtractAllFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" "$work/b/SPRIT" "$rows"
 if [ -n "$tank" ]; then
   echo "x of a copy of TANK01 ($(wc -l <"$work/tank-rows") pictures) against the floor, target median at most 1.10:"
-  "$tools/PairedRuns" 51 "rm -f '$work'/ta/TANK0*.bmp" "rm -f '$work'/tb/TANK0*.bmp" \
+  sync
+  "$tools/PairedRuns" 201 "rm -f '$work'/ta/TANK0*.bmp" "rm -f '$work'/tb/TANK0*.bmp" \
     -- "$glimmet" x "$work/ta/TANK01" \
     -- "$tools/ExtractAllFloor" "$work/tb/TANK01.PCK" "$work/tb/TANK01.TAB" "$work/tb/TANK0" "$work/tank-rows"
 fi
 
 echo "e of one picture (start-up), target median at most 1.25:"
-"$tools/PairedRuns" 101 "" "" -- "$glimmet" e "$work/a/SPRITES" 500 "$work/a/PIC.bmp" \
+sync
+"$tools/PairedRuns" 301 "" "" -- "$glimmet" e "$work/a/SPRITES" 500 "$work/a/PIC.bmp" \
   -- "$tools/ExtractOneFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" 500 "$work/b/PIC.bmp"
 
 # --png x of SET (NAME its first five letters) against x writing BMP files,
@@ -85,7 +92,8 @@ png_against_bmp() {
   done
   local base
   base=$(basename "$set")
-  "$tools/PairedRuns" 21 "rm -f '$work'/png/$name*.png" "rm -f '$work'/bmp/$name*.bmp" \
+  sync
+  "$tools/PairedRuns" 101 "rm -f '$work'/png/$name*.png" "rm -f '$work'/bmp/$name*.bmp" \
     -- "$glimmet" --png x "$work/png/$base" \
     -- "$glimmet" x "$work/bmp/$base"
   local pngBytes bmpBytes
