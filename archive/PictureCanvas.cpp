@@ -3,9 +3,8 @@
 #include "base/Failures.h"
 #include "base/Text.h"
 
-Canvas PictureCanvas(const StoredCode& code, std::uint32_t number) {
+void DrawPictureCanvas(const StoredCode& code, std::uint32_t number, Canvas& canvas) {
   constexpr std::uint64_t canvasEnd = std::uint64_t{MaxRows} * PictureWidth;
-  Canvas canvas;
   const PictureExtent extent = DecodePicture(code, canvas);
   if (extent.PixelEnd > canvasEnd) throw NumberedError{ErrorNumber::PictureDamaged, NumberText(number)};
   if (extent.End == 0)
@@ -14,6 +13,11 @@ Canvas PictureCanvas(const StoredCode& code, std::uint32_t number) {
     canvas.Rows = MaxRows;
   else
     canvas.Rows = static_cast<std::uint8_t>((extent.End + PictureWidth - 1) / PictureWidth);
+}
+
+Canvas PictureCanvas(const StoredCode& code, std::uint32_t number) {
+  Canvas canvas;
+  DrawPictureCanvas(code, number, canvas);
   return canvas;
 }
 

@@ -4,14 +4,75 @@
 
 namespace {
 
-// Draws each run's pixels that fall on the canvas. Positions only grow: after
-// a pixel beyond the canvas no later one is on it, so the walk ends there.
+// Draws the run of pixels that starts at piece[i] onto the canvas from
+// position on, as far as the canvas reaches, and returns where it ends.
+// After a pixel beyond the canvas no later one is on it, so the walk ends
+// with that run.
+RunEnd DrawRun(Canvas& canvas, std::uint64_t position, std::span<const std::uint8_t> piece, std::size_t i) {
+  if (position >= CanvasPixels) return {NextMarker(piece, i + 1), false};
+  std::uint8_t* const out = canvas.Pixels.data() + position;
+  const std::size_t room = CanvasPixels - static_cast<std::size_t>(position);
+  std::size_t j = i;
+  for (; j < piece.size() && piece[j] < SkipMarker; ++j) {
+    if (j - i == room) return {NextMarker(piece, j), false};
+    out[j - i] = piece[j];
+  }
+  return {j, true};
+}
+
+// The run handler of DecodePicture. While eight bytes of the piece and eight
+// positions of the canvas lie ahead, the code is drawn a word at a time,
+// runs and the skips between them alike. Positions only grow, so everything
+// from the walk's position on is still transparent: a word is stored whole,
+// its bytes from the first marker on made transparent again. Whatever is
+// left (a run at the end of the piece or of the canvas) is drawn a byte at a
+// time; a marker is left to the walk.
+RunEnd DrawRuns(Canvas& canvas, PictureExtent& extent, std::span<const std::uint8_t> piece, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Transparent = 0x0101010101010101u * TransparentIndex;
+    constexpr std::uint64_t LastWordAt = CanvasPixels - 8;
+    std::uint8_t* const pixels = canvas.Pixels.data();
+    // Kept apart from extent while the canvas is written, which could be
+    // any memory to the compiler.
+    std::uint64_t position = extent.End;
+    std::uint64_t pixelEnd = extent.PixelEnd;
+    const std::size_t words = piece.size() >= 8 ? piece.size() - 7 : 0;
+    while (i < words && position <= LastWordAt) {
+      std::uint64_t word;
+      std::memcpy(&word, piece.data() + i, 8);
+      const std::uint64_t flags = MarkerFlags(word);
+      if (flags == 0) {
+        std::memcpy(pixels + position, &word, 8);
+        i += 8;
+        position += 8;
+        pixelEnd = position;
+        continue;
+      }
+      if (const unsigned run = static_cast<unsigned>(std::countr_zero(flags)) / 8; run > 0) {
+        const std::uint64_t kept = (std::uint64_t{1} << (8 * run)) - 1;
+        word = (word & kept) | (Transparent & ~kept);
+        std::memcpy(pixels + position, &word, 8);
+        i += run;
+        position += run;
+        pixelEnd = position;
+      }
+      if (piece[i] == EndMarker || i + 1 == piece.size()) break;
+      position += piece[i + 1];
+      i += 2;
+    }
+    extent.End = position;
+    extent.PixelEnd = pixelEnd;
+    if (i == piece.size() || piece[i] >= SkipMarker) return {i, true};
+  }
+  const RunEnd run = DrawRun(canvas, extent.End, piece, i);
+  extent.End += run.End - i;
+  extent.PixelEnd = extent.End;
+  return run;
+}
+
 auto DrawOnto(Canvas& canvas) {
-  return [&canvas](std::uint64_t position, std::span<const std::uint8_t> run) {
-    if (position >= CanvasPixels) return false;
-    const std::size_t fits = std::min<std::uint64_t>(run.size(), CanvasPixels - position);
-    std::copy_n(run.begin(), fits, canvas.Pixels.begin() + static_cast<std::ptrdiff_t>(position));
-    return fits == run.size();
+  return [&canvas](PictureExtent& extent, std::span<const std::uint8_t> piece, std::size_t i) {
+    return DrawRuns(canvas, extent, piece, i);
   };
 }
 
@@ -19,12 +80,12 @@ auto DrawOnto(Canvas& canvas) {
 
 PictureExtent DecodePicture(const StoredCode& code, Canvas& canvas) {
   canvas.Pixels.fill(TransparentIndex);
-  return WalkPictureRuns(code, DrawOnto(canvas));
+  return WalkCodeByRuns(code, DrawOnto(canvas));
 }
 
 PictureExtent DecodePicture(std::span<const std::uint8_t> code, Canvas& canvas) {
   canvas.Pixels.fill(TransparentIndex);
-  return WalkPictureRuns(code, DrawOnto(canvas));
+  return WalkCodeByRuns(code, DrawOnto(canvas));
 }
 
 PictureCode EncodePicture(const Canvas& canvas) {

@@ -47,26 +47,30 @@ struct PictureExtent {
   std::uint64_t PixelEnd = 0;  // position after the last pixel (0 when there is none)
 };
 
+// Flags the bytes of a word (eight bytes of a code, the first in the lowest
+// byte) that are a SkipMarker or an EndMarker (254 or 255): such a byte
+// becomes 255 with its lowest bit set, and 0 once inverted, so a zero byte
+// is looked for in the inverse. The lowest byte flagged is the first marker
+// (a flag above it may be false, never one below).
+constexpr std::uint64_t MarkerFlags(std::uint64_t word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u;
+  constexpr std::uint64_t Highs = 0x8080808080808080u;
+  const std::uint64_t inverse = ~(word | Ones);
+  return (inverse - Ones) & ~inverse & Highs;
+}
+
 // The index of the first byte at or after from that is a SkipMarker or an
 // EndMarker (254 or 255), or code.size() when there is none. Pixels make up
 // most of a code, so their runs are crossed eight bytes at a time.
 inline std::size_t NextMarker(std::span<const std::uint8_t> code, std::size_t from) {
-  constexpr std::uint64_t Ones = 0x0101010101010101u;
-  constexpr std::uint64_t Highs = 0x8080808080808080u;
-  while (from + 8 <= code.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, code.data() + from, 8);
-    // A byte of 254 or 255 becomes 255 with its lowest bit set, and 0 once
-    // inverted: look for a zero byte in the inverse. The lowest byte flagged
-    // is the first marker (a flag above it may be false, never one below).
-    const std::uint64_t inverse = ~(word | Ones);
-    const std::uint64_t flags = (inverse - Ones) & ~inverse & Highs;
-    if (flags != 0) {
-      if constexpr (std::endian::native == std::endian::little)
+  if constexpr (std::endian::native == std::endian::little) {
+    while (from + 8 <= code.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, code.data() + from, 8);
+      if (const std::uint64_t flags = MarkerFlags(word); flags != 0)
         return from + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-      break;
+      from += 8;
     }
-    from += 8;
   }
   while (from < code.size() && code[from] < SkipMarker) ++from;
   return from;
@@ -80,13 +84,21 @@ struct PictureWalk {
   PictureExtent Extent;
 };
 
-// Walks the next piece of the code, calling onPixels(position, indexes) for
-// each run of pixels in it (the first at position, the next at position + 1
-// and so on); onPixels returns false when no later pixel matters, which ends
-// the walk after that run. Returns false once the walk has ended (at an
-// EndMarker or so asked): no later byte is looked at.
-template <typename OnPixels>
-bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixels&& onPixels) {
+// Where the walk goes on after a run handler (the index of the byte after
+// the last pixel it drew, a marker or the piece's end) and whether it goes on.
+struct RunEnd {
+  std::size_t End = 0;
+  bool More = true;
+};
+
+// Walks the next piece of the code, calling onRun(extent, piece, i) for each
+// run of pixels in it, which starts at piece[i] and lands at extent.End:
+// onRun moves extent past that run (and may walk on past later skips and
+// runs of the piece, by the same rules) and returns where the walk goes on
+// and whether any later pixel matters. Returns false once the walk has ended
+// (at an EndMarker or so asked): no later byte is looked at.
+template <typename OnRun>
+bool WalkPieceByRuns(PictureWalk& walk, std::span<const std::uint8_t> piece, OnRun&& onRun) {
   using Expect = PictureWalk::Expect;
   PictureExtent& extent = walk.Extent;
   std::size_t i = 0;
@@ -103,15 +115,12 @@ bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixels&
   while (i < piece.size()) {
     const std::uint8_t byte = piece[i];
     if (byte < SkipMarker) {
-      const std::size_t end = NextMarker(piece, i + 1);
-      const bool more = onPixels(extent.End, piece.subspan(i, end - i));
-      extent.End += end - i;
-      extent.PixelEnd = extent.End;
-      if (!more) {
+      const RunEnd run = onRun(extent, piece, i);
+      if (!run.More) {
         walk.Next = Expect::Nothing;
         return false;
       }
-      i = end;
+      i = run.End;
     } else if (byte == SkipMarker) {
       if (i + 1 == piece.size()) {
         walk.Next = Expect::SkipCount;
@@ -127,28 +136,60 @@ bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixels&
   return true;
 }
 
-// Walks a code in memory by runs of pixels, and returns how far it reached.
+// The run handler of WalkPieceByRuns that calls onPixels(position,
+// indexes) for each run of pixels (the first at position, the next at
+// position + 1 and so on); onPixels returns false when no later pixel
+// matters, which ends the walk after that run.
 template <typename OnPixels>
-PictureExtent WalkPictureRuns(std::span<const std::uint8_t> code, OnPixels&& onPixels) {
+auto PixelRuns(OnPixels& onPixels) {
+  return [&onPixels](PictureExtent& extent, std::span<const std::uint8_t> piece, std::size_t i) {
+    const std::size_t end = NextMarker(piece, i + 1);
+    const bool more = onPixels(extent.End, piece.subspan(i, end - i));
+    extent.End += end - i;
+    extent.PixelEnd = extent.End;
+    return RunEnd{end, more};
+  };
+}
+
+// WalkPieceByRuns with onPixels handed each run of pixels (PixelRuns).
+template <typename OnPixels>
+bool WalkPiece(PictureWalk& walk, std::span<const std::uint8_t> piece, OnPixels&& onPixels) {
+  return WalkPieceByRuns(walk, piece, PixelRuns(onPixels));
+}
+
+// Walks a code in memory with onRun (as WalkPieceByRuns), and returns how
+// far it reached.
+template <typename OnRun>
+PictureExtent WalkCodeByRuns(std::span<const std::uint8_t> code, OnRun&& onRun) {
   PictureWalk walk;
-  WalkPiece(walk, code, onPixels);
+  WalkPieceByRuns(walk, code, onRun);
   return walk.Extent;
 }
 
-// Walks a stored code by runs of pixels, reading it piece by piece as the
-// walk goes on, and returns how far it reached. A read that fails throws
-// that failure.
-template <typename OnPixels>
-PictureExtent WalkPictureRuns(const StoredCode& code, OnPixels&& onPixels) {
+// Walks a stored code with onRun, reading it piece by piece as the walk goes
+// on, and returns how far it reached. A read that fails throws that failure.
+template <typename OnRun>
+PictureExtent WalkCodeByRuns(const StoredCode& code, OnRun&& onRun) {
   PictureWalk walk;
   std::array<std::uint8_t, WalkPieceSize> buffer;
   for (std::uint64_t done = 0; done < code.Length;) {
     const std::span<std::uint8_t> piece(buffer.data(), std::min<std::uint64_t>(WalkPieceSize, code.Length - done));
     code.Source.ReadAt(code.Start + done, piece);
     done += piece.size();
-    if (!WalkPiece(walk, piece, onPixels)) break;
+    if (!WalkPieceByRuns(walk, piece, onRun)) break;
   }
   return walk.Extent;
+}
+
+// Walks a code in memory, or a stored one, handing onPixels each run of
+// pixels (PixelRuns), and returns how far it reached.
+template <typename OnPixels>
+PictureExtent WalkPictureRuns(std::span<const std::uint8_t> code, OnPixels&& onPixels) {
+  return WalkCodeByRuns(code, PixelRuns(onPixels));
+}
+template <typename OnPixels>
+PictureExtent WalkPictureRuns(const StoredCode& code, OnPixels&& onPixels) {
+  return WalkCodeByRuns(code, PixelRuns(onPixels));
 }
 
 // The walk of a code in memory, calling onPixel(position, index) for every pixel.

@@ -22,17 +22,34 @@ void AddEntry(std::vector<std::uint8_t>& bytes, std::uint64_t offset, bool wide)
 // width, so that reading it takes no more memory than the index it gives.
 constexpr std::size_t TabPieceSize = 65536;
 
-// Hands onPiece(piece, position) the bytes of the TAB file in turn, until it
-// returns false or the bytes end.
-template <typename OnPiece>
-void ReadInPieces(ByteSource& tab, std::uint64_t tabSize, OnPiece&& onPiece) {
-  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(TabPieceSize, tabSize));
-  for (std::uint64_t at = 0; at < tabSize; at += buffer.size()) {
-    const std::span<std::uint8_t> piece(buffer.data(), std::min<std::uint64_t>(buffer.size(), tabSize - at));
-    tab.ReadAt(at, piece);
-    if (!onPiece(piece, at)) return;
+// The bytes of a TAB file, handed over in pieces: a TAB file of one piece
+// (every real one) is read once however often its bytes are gone through.
+class TabPieces {
+ public:
+  TabPieces(ByteSource& tab, std::uint64_t tabSize)
+      : Tab(tab), Size(tabSize), Buffer(std::min<std::uint64_t>(TabPieceSize, tabSize)) {}
+
+  // Hands onPiece(piece, position) the bytes in turn, until it returns false
+  // or the bytes end.
+  template <typename OnPiece>
+  void Each(OnPiece&& onPiece) {
+    for (std::uint64_t at = 0; at < Size; at += Buffer.size()) {
+      const std::span<std::uint8_t> piece(Buffer.data(), std::min<std::uint64_t>(Buffer.size(), Size - at));
+      if (at != HeldAt) {
+        Tab.ReadAt(at, piece);
+        HeldAt = at;
+      }
+      if (!onPiece(piece, at)) return;
+    }
   }
-}
+
+ private:
+  ByteSource& Tab;
+  std::uint64_t Size;
+  std::vector<std::uint8_t> Buffer;
+  // Where the piece in Buffer starts; none held at first.
+  std::uint64_t HeldAt = ~std::uint64_t{0};
+};
 
 }  // namespace
 
@@ -50,7 +67,8 @@ PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pc
 
   // Word 0 is the first entry, always 0, and is never looked at; a zero word
   // after it marks 4-byte entries, whose high words are 0 in small files.
-  ReadInPieces(tab, tabSize, [&index](std::span<const std::uint8_t> piece, std::uint64_t at) {
+  TabPieces pieces(tab, tabSize);
+  pieces.Each([&index](std::span<const std::uint8_t> piece, std::uint64_t at) {
     for (std::size_t i = 0; i + 2 <= piece.size(); i += 2)
       if (at + i > 0 && ReadWord(piece, i) == 0) index.WideEntries = true;
     return !index.WideEntries;
@@ -58,7 +76,8 @@ PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pc
   index.LongEntries = index.WideEntries && pckSize > ShortOffsetLimit;
 
   const std::size_t unit = index.LongEntries ? 4 : 2;
-  ReadInPieces(tab, tabSize, [&index, unit](std::span<const std::uint8_t> piece, std::uint64_t at) {
+  index.Offsets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(tabSize, TabPieceSize)) / unit + 2);
+  pieces.Each([&index, unit](std::span<const std::uint8_t> piece, std::uint64_t at) {
     for (std::size_t i = 0; i + unit <= piece.size(); i += unit) {
       const std::uint32_t offset = unit == 4 ? ReadDword(piece, i) : ReadWord(piece, i);
       if (at + i > 0 && offset != 0) index.Offsets.push_back(offset);

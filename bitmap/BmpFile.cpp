@@ -80,17 +80,31 @@ void FlipRows(Canvas& canvas) {
       std::swap(canvas.Pixels[PictureWidth * top + column], canvas.Pixels[PictureWidth * bottom + column]);
 }
 
-std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colours) {
+BmpFileBytes MakeBmpFileBytes(const BmpPalette& colours) {
+  BmpFileBytes file;
+  const BmpHeader header = MakeBmpHeader(1);
+  const auto palette = std::copy(header.begin(), header.end(), file.Bytes.begin());
+  std::copy(colours.begin(), colours.end(), palette);
+  return file;
+}
+
+std::span<const std::uint8_t> EncodeBmp(const Canvas& canvas, BmpFileBytes& file) {
   const int rows = std::clamp<int>(canvas.Rows, 1, MaxRows);
-  std::vector<std::uint8_t> file(BmpPixelsOffset + std::size_t{PictureWidth} * static_cast<std::size_t>(rows));
-  const BmpHeader header = MakeBmpHeader(rows);
-  auto out = std::copy(header.begin(), header.end(), file.begin());
-  out = std::copy(colours.begin(), colours.end(), out);
+  const std::size_t size = BmpPixelsOffset + std::size_t{PictureWidth} * static_cast<std::size_t>(rows);
+  PutDword(file.Bytes, BfSizeAt, static_cast<std::uint32_t>(size));
+  PutDword(file.Bytes, BiHeightAt, static_cast<std::uint32_t>(rows));
   // The rows bottom first, as the file stores them; each a copy of a size
   // the compiler knows.
+  std::uint8_t* out = file.Bytes.data() + BmpPixelsOffset;
   for (int row = rows - 1; row >= 0; --row, out += PictureWidth)
-    std::memcpy(&*out, canvas.Pixels.data() + std::size_t{PictureWidth} * static_cast<std::size_t>(row), PictureWidth);
-  return file;
+    std::memcpy(out, canvas.Pixels.data() + std::size_t{PictureWidth} * static_cast<std::size_t>(row), PictureWidth);
+  return std::span<const std::uint8_t>(file.Bytes.data(), size);
+}
+
+std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colours) {
+  BmpFileBytes file = MakeBmpFileBytes(colours);
+  const std::span<const std::uint8_t> bytes = EncodeBmp(canvas, file);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 Canvas DecodeBmp(ByteSource& source, const std::string& fileName, PaletteCheck& check) {

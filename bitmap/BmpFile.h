@@ -18,6 +18,7 @@
 // when bfOffBits points into it or before it.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,21 @@ void CheckBmpHeader(const BmpHeader& header, const std::string& fileName);
 // Reverses the order of the first canvas.Rows rows in place.
 void FlipRows(Canvas& canvas);
 
+// The bytes of the BMP files of an export, kept for one picture after
+// another: the header's fixed fields and the palette go in once, and each
+// picture then puts in only its sizes and its rows.
+struct BmpFileBytes {
+  std::array<std::uint8_t, BmpPixelsOffset + PictureWidth * MaxRows> Bytes{};
+};
+
+// The file bytes with the colours (a game palette made once by
+// MakeBmpPalette) in place.
+BmpFileBytes MakeBmpFileBytes(const BmpPalette& colours);
+
 // The whole file for a canvas (top row first, 1 to MaxRows rows): header,
-// palette (a game palette made once by MakeBmpPalette), and the rows bottom
-// row first.
+// palette, and the rows bottom row first. The first form returns the front
+// of file's bytes, which hold the file until the next picture.
+std::span<const std::uint8_t> EncodeBmp(const Canvas& canvas, BmpFileBytes& file);
 std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colours);
 
 // The picture of a BMP file as game palette indexes, top row first, its

@@ -1,15 +1,18 @@
 #include "bitmap/ExportPicture.h"
 
-#include "bitmap/PngFile.h"
 #include "platform/Files.h"
 
-ExportColours MakeExportColours(PictureFormat format, const GamePalette& palette) {
-  return ExportColours{format, palette, MakeBmpPalette(palette)};
+ExportWriter MakeExportWriter(PictureFormat format, const GamePalette& palette) {
+  ExportWriter writer;
+  if (format == PictureFormat::Png)
+    writer.Png = MakePngFileBytes(palette);
+  else
+    writer.Bmp = MakeBmpFileBytes(MakeBmpPalette(palette));
+  return writer;
 }
 
-void ExportPicture(const Canvas& canvas, const ExportColours& colours, const std::string& fileName) {
-  const std::vector<std::uint8_t> file =
-      colours.Format == PictureFormat::Png ? EncodePng(canvas, colours.Palette) : EncodeBmp(canvas, colours.Bmp);
+void ExportPicture(const Canvas& canvas, ExportWriter& writer, const std::string& fileName) {
+  const std::span<const std::uint8_t> file = writer.Png ? EncodePng(canvas, *writer.Png) : EncodeBmp(canvas, writer.Bmp);
   FileHandle picture = CreateFile(fileName);
   WriteBytes(picture, file);
   CloseFile(picture);

@@ -1,21 +1,25 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "base/Canvas.h"
 #include "base/GamePalette.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/PictureFormat.h"
+#include "bitmap/PngFile.h"
 
 // What an export writes its files with, made once for all its pictures: the
-// format and the game palette, and the BMP file's palette made from it.
-struct ExportColours {
-  PictureFormat Format = PictureFormat::Bmp;
-  GamePalette Palette{};
-  BmpPalette Bmp{};
+// bytes of its files with the palette in place (PNG files, when Png holds
+// them, with the one compression stream of the run; else BMP files), and the
+// canvas each picture is drawn onto before it is written.
+struct ExportWriter {
+  BmpFileBytes Bmp;
+  std::optional<PngFileBytes> Png;
+  Canvas Picture;
 };
 
-ExportColours MakeExportColours(PictureFormat format, const GamePalette& palette);
+ExportWriter MakeExportWriter(PictureFormat format, const GamePalette& palette);
 
-// Writes the canvas (top row first) to the file fileName (EncodeBmp or
-// EncodePng), creating or emptying it, in one write.
-void ExportPicture(const Canvas& canvas, const ExportColours& colours, const std::string& fileName);
+// Writes the canvas (top row first) to the file fileName in the writer's
+// format (EncodeBmp or EncodePng), creating or emptying it, in one write.
+void ExportPicture(const Canvas& canvas, ExportWriter& writer, const std::string& fileName);

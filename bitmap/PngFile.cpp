@@ -8,6 +8,7 @@
 
 #include "base/Failures.h"
 #include "bitmap/IndexMap.h"
+#include "platform/Checksum.h"
 #include "platform/PngLibrary.h"
 
 namespace {
@@ -17,6 +18,34 @@ constexpr std::size_t IhdrLengthAt = 8;
 constexpr std::size_t IhdrTypeAt = 12;
 constexpr std::size_t IhdrWidthAt = 16;
 constexpr std::size_t IhdrHeightAt = 20;
+
+// Where the chunks of an exported file stand: each chunk is its data's
+// length (4 bytes, big-endian), its type (4), its data and the CRC-32 of its
+// type and data (4).
+constexpr std::size_t ChunkDataAt = 8;
+constexpr std::size_t ChunkCrcSize = 4;
+constexpr std::size_t IhdrAt = Signature.size();
+constexpr std::size_t PlteAt = IhdrAt + ChunkDataAt + 13 + ChunkCrcSize;
+constexpr std::size_t TrnsAt = PlteAt + ChunkDataAt + 768 + ChunkCrcSize;
+constexpr std::size_t IdatAt = TrnsAt + ChunkDataAt + 255 + ChunkCrcSize;
+constexpr std::size_t IdatDataAt = IdatAt + ChunkDataAt;
+constexpr std::array<std::uint8_t, 12> IendChunk = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+
+void PutBigEndian(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// The CRC of the chunk at at, whose data of length bytes stand in place.
+void PutChunkCrc(std::span<std::uint8_t> bytes, std::size_t at, std::size_t length) {
+  PutBigEndian(bytes, at + ChunkDataAt + length, Crc32(0, bytes.subspan(at + 4, 4 + length)));
+}
+
+void PutChunk(std::span<std::uint8_t> bytes, std::size_t at, const char (&type)[5], std::span<const std::uint8_t> data) {
+  PutBigEndian(bytes, at, static_cast<std::uint32_t>(data.size()));
+  std::copy_n(type, 4, bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + ChunkDataAt));
+  PutChunkCrc(bytes, at, data.size());
+}
 
 std::uint32_t BigEndianAt(const std::array<std::uint8_t, PngStartSize>& bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
@@ -120,15 +149,46 @@ void ColourPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canvas
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette) {
-  const int rows = std::clamp<int>(canvas.Rows, 1, MaxRows);
+PngFileBytes MakePngFileBytes(const GamePalette& palette) {
+  PngFileBytes file;
+  file.Bytes.resize(IdatDataAt + file.Compressor.MostBytes(file.Rows.size()) + ChunkCrcSize + IendChunk.size());
+  std::copy(Signature.begin(), Signature.end(), file.Bytes.begin());
+  const std::array<std::uint8_t, 13> header = {0, 0, 0, PictureWidth, 0, 0, 0, 1, 8, 3, 0, 0, 0};
+  PutChunk(file.Bytes, IhdrAt, "IHDR", header);
   std::array<std::uint8_t, 768> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(4 * palette[i]);
+  PutChunk(file.Bytes, PlteAt, "PLTE", colours);
   std::array<std::uint8_t, TransparentIndex + 1> alpha{};
   alpha.fill(255);
   alpha[TransparentIndex] = 0;
-  return WritePalettePng(std::span(canvas.Pixels.data(), std::size_t{PictureWidth} * static_cast<std::size_t>(rows)), rows,
-                         colours, alpha);
+  PutChunk(file.Bytes, TrnsAt, "tRNS", alpha);
+  std::copy_n("IDAT", 4, file.Bytes.begin() + IdatAt + 4);
+  return file;
+}
+
+std::span<const std::uint8_t> EncodePng(const Canvas& canvas, PngFileBytes& file) {
+  const int rows = std::clamp<int>(canvas.Rows, 1, MaxRows);
+  const std::span<std::uint8_t> bytes(file.Bytes);
+  PutBigEndian(bytes, IhdrAt + ChunkDataAt + 4, static_cast<std::uint32_t>(rows));
+  PutChunkCrc(bytes, IhdrAt, 13);
+
+  constexpr std::size_t rowSize = 1 + PictureWidth;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(rows); ++row)
+    std::memcpy(file.Rows.data() + rowSize * row + 1, canvas.Pixels.data() + PictureWidth * row, PictureWidth);
+  const std::size_t room = bytes.size() - IdatDataAt - ChunkCrcSize - IendChunk.size();
+  const std::size_t length = file.Compressor.Compress(std::span(file.Rows.data(), rowSize * static_cast<std::size_t>(rows)),
+                                                      bytes.subspan(IdatDataAt, room));
+  PutBigEndian(bytes, IdatAt, static_cast<std::uint32_t>(length));
+  PutChunkCrc(bytes, IdatAt, length);
+  const std::size_t end = IdatDataAt + length + ChunkCrcSize;
+  std::copy(IendChunk.begin(), IendChunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+  return bytes.first(end + IendChunk.size());
+}
+
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette) {
+  PngFileBytes file = MakePngFileBytes(palette);
+  const std::span<const std::uint8_t> bytes = EncodePng(canvas, file);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 Canvas DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check) {

@@ -9,8 +9,9 @@
 //         4 * v, the colours of the BMP file
 //   tRNS  255 bytes: 255 (opaque) for entries 0 to 253, 0 for entry 254;
 //         entry 255, beyond the chunk, is opaque
-//   IDAT  the rows top row first, each a filter byte 0 and 32 indexes,
-//         compressed at libpng's default level
+//   IDAT  the rows top row first, each a filter byte 0 and 32 indexes, as
+//         one zlib stream (level 1, fixed Huffman codes, a window of 2 KB:
+//         platform/Deflate.h)
 //   IEND
 // Nothing else: the same picture always gives the same bytes.
 //
@@ -23,7 +24,9 @@
 // colour otherwise). Either way a pixel of alpha 0 (an index that the tRNS
 // chunk makes fully transparent) is transparent (254). A colour is the samples as stored, 16-bit ones as
 // value * 255 / 65535 rounded; no gamma, ICC or other colour chunk changes it.
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,9 +34,27 @@
 #include "base/Canvas.h"
 #include "base/GamePalette.h"
 #include "bitmap/PaletteCheck.h"
+#include "platform/Deflate.h"
 
-// The whole file for a canvas (top row first, 1 to MaxRows rows) in the
-// colours of palette.
+// The bytes of the PNG files of an export, kept for one picture after
+// another: the signature and the PLTE and tRNS chunks, with their checksums,
+// go in once; each picture then puts in its IHDR chunk, its IDAT chunk,
+// compressed by the one stream of the run, and IEND.
+struct PngFileBytes {
+  std::vector<std::uint8_t> Bytes;
+  // The image data before compression: each row a filter byte 0 and 32
+  // indexes.
+  std::array<std::uint8_t, MaxRows * (1 + PictureWidth)> Rows{};
+  Deflater Compressor;
+};
+
+// The file bytes with the colours of palette in place.
+PngFileBytes MakePngFileBytes(const GamePalette& palette);
+
+// The whole file for a canvas (top row first, 1 to MaxRows rows). The first
+// form returns the front of file's bytes, which hold the file until the next
+// picture.
+std::span<const std::uint8_t> EncodePng(const Canvas& canvas, PngFileBytes& file);
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette);
 
 // The picture of a PNG file as game palette indexes, top row first, every

@@ -1,6 +1,7 @@
 #include "frontend/FileNames.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/Text.h"
 #include "platform/PathSeparators.h"
@@ -37,12 +38,26 @@ bool HasExtension(std::string_view name, std::string_view extension) {
          });
 }
 
-std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {
+ExtractAllNames::ExtractAllNames(std::string_view baseName, std::string_view extension) : Extension(extension) {
   const std::size_t start = FileNameStart(baseName);
-  const std::string stem = LeftPart(baseName.substr(start), 5);
-  const std::string digits = ZeroPad(number, 3, '0');
-  std::string name;
-  name.reserve(start + stem.size() + digits.size() + extension.size());
-  name.append(baseName.substr(0, start)).append(stem).append(digits).append(extension);
-  return name;
+  Name.assign(baseName.substr(0, start)).append(LeftPart(baseName.substr(start), 5));
+  PrefixLength = Name.size();
+}
+
+const std::string& ExtractAllNames::Of(std::uint32_t number) {
+  // At least three digits: ZeroPad(number, 3, '0') without a text of its own.
+  std::array<char, 10> digits;
+  std::size_t first = digits.size();
+  do {
+    digits[--first] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (first > digits.size() - 3) digits[--first] = '0';
+  Name.resize(PrefixLength);
+  Name.append(digits.data() + first, digits.size() - first).append(Extension);
+  return Name;
+}
+
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {
+  return ExtractAllNames(baseName, extension).Of(number);
 }

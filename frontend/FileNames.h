@@ -18,3 +18,17 @@ bool HasExtension(std::string_view name, std::string_view extension);
 // the first five characters of the base name's file-name part, the number
 // with at least three digits, and extension (".bmp" or ".png").
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension);
+
+// The same names for one picture after another: the part before the number
+// is made once, and each name is made in the same text.
+class ExtractAllNames {
+ public:
+  ExtractAllNames(std::string_view baseName, std::string_view extension);
+  // The name of picture number, which holds until the next call.
+  const std::string& Of(std::uint32_t number);
+
+ private:
+  std::string Name;
+  std::size_t PrefixLength = 0;
+  std::string Extension;
+};

@@ -85,11 +85,18 @@ std::string InternalFailureLine(std::string_view what) {
 }
 
 // Each text goes out in one write, so a picture costs the console two calls.
-void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
-  std::string text;
-  text.reserve(verb.size() + name.size() + 5);
-  text.append(verb).append(name).append(" ... ");
+void PrintProgress(Console& console, std::string_view verb, std::string_view name, std::string& text) {
+  text.assign(verb).append(name).append(" ... ");
   Print(console, text);
 }
 
-void PrintDone(Console& console) { PrintLine(console, "Done."); }
+void PrintProgress(Console& console, std::string_view verb, std::string_view name) {
+  std::string text;
+  PrintProgress(console, verb, name, text);
+}
+
+// The line made once: x prints it after every picture.
+void PrintDone(Console& console) {
+  static const std::string done = WithLineEnd("Done.");
+  Print(console, done);
+}

@@ -37,7 +37,10 @@ std::string SetNoticeLine(SetNotice notice, std::string_view pckName, std::strin
 std::string InternalFailureLine(std::string_view what);
 
 // A progress text stands without a line end while its work runs, so that an
-// error from that work continues the same line: verb + name + " ... ".
+// error from that work continues the same line: verb + name + " ... ". text
+// is where it is put together: a loop that prints one after another passes
+// the same text each time, so that no picture allocates one.
+void PrintProgress(Console& console, std::string_view verb, std::string_view name, std::string& text);
 void PrintProgress(Console& console, std::string_view verb, std::string_view name);
 // "Done." and a line end, once the work of a progress text is done.
 void PrintDone(Console& console);

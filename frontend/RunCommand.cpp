@@ -13,6 +13,7 @@
 #include "frontend/Messages.h"
 #include "frontend/SlipLines.h"
 #include "frontend/TabCommands.h"
+#include "platform/Files.h"
 
 int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc& pc) {
   const GamePalette& palette = SelectedPalette(settings.PaletteChoice);
@@ -24,21 +25,26 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
       });
       break;
     case CommandChoice::ExtractAll: {
-      const ExportColours colours = MakeExportColours(settings.Format, palette);
+      ExportWriter writer = MakeExportWriter(settings.Format, palette);
+      ExtractAllNames names(settings.BaseName, PictureExtension(settings.Format));
+      // The folder is read once for the whole export, not before every file.
+      TrustFolderListing(names.Of(1));
+      std::string progress;
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
-        const std::string name = ExtractAllName(settings.BaseName, number, PictureExtension(settings.Format));
-        PrintProgress(console, "Writing ", name);
-        ExtractPicture(set.Pck, index, colours, number, name);
+        const std::string& name = names.Of(number);
+        PrintProgress(console, "Writing ", name, progress);
+        ExtractPicture(set.Pck, index, writer, number, name);
         PrintDone(console);
       }
       break;
     }
-    case CommandChoice::ExtractOne:
+    case CommandChoice::ExtractOne: {
       PrintProgress(console, "Writing ", settings.BitmapName);
-      ExtractPicture(set.Pck, index, MakeExportColours(settings.Format, palette), settings.PictureNumber,
-                     settings.BitmapName);
+      ExportWriter writer = MakeExportWriter(settings.Format, palette);
+      ExtractPicture(set.Pck, index, writer, settings.PictureNumber, settings.BitmapName);
       PrintDone(console);
       break;
+    }
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
       const Game other = OtherGame(settings.PaletteChoice);

@@ -1,5 +1,7 @@
 #include "pc/EmulatedPc.h"
 
+#include <algorithm>
+
 #include "base/BreakRequest.h"
 #include "pc/VgaDefaultColours.h"
 
@@ -61,6 +63,18 @@ void EmulatedPc::Out(std::uint16_t port, std::uint8_t value) {
   }
 }
 
+std::span<std::uint8_t, VideoMemorySize> EmulatedPc::VideoMemory() {
+  if (!Video) Video = std::make_unique<std::array<std::uint8_t, VideoMemorySize>>();
+  return *Video;
+}
+
+std::span<const std::uint8_t, VideoMemorySize> EmulatedPc::VideoMemory() const {
+  // Memory never written reads as 0.
+  static const std::array<std::uint8_t, VideoMemorySize> blank{};
+  if (!Video) return blank;
+  return *Video;
+}
+
 std::uint16_t EmulatedPc::ReadBiosWord(std::uint16_t offset) const {
   return static_cast<std::uint16_t>(BiosData.at(offset) | (BiosData.at(offset + 1u) << 8));
 }
@@ -72,7 +86,7 @@ void EmulatedPc::WriteBiosWord(std::uint16_t offset, std::uint16_t value) {
 
 void EmulatedPc::SetModeService(std::uint8_t mode) {
   if (mode == GraphicsMode) {
-    Video.fill(0);
+    std::ranges::fill(VideoMemory(), 0);
     DacColours = VgaDefaultColours();
     DacIndex = 0;
     DacLatched = 0;

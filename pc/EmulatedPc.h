@@ -8,6 +8,7 @@
 // hands in: the window for the running program, a scripted one in tests.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -83,8 +84,10 @@ class EmulatedPc {
   void Out(std::uint16_t port, std::uint8_t value);
 
   // Memory: video memory at segment A000h and the words of the BIOS data area.
-  std::span<std::uint8_t, VideoMemorySize> VideoMemory() { return Video; }
-  std::span<const std::uint8_t, VideoMemorySize> VideoMemory() const { return Video; }
+  // Video memory is made, all 0, when it is first set or written: only v
+  // draws, and the other commands start without clearing 64,000 bytes.
+  std::span<std::uint8_t, VideoMemorySize> VideoMemory();
+  std::span<const std::uint8_t, VideoMemorySize> VideoMemory() const;
   std::uint16_t ReadBiosWord(std::uint16_t offset) const;
   void WriteBiosWord(std::uint16_t offset, std::uint16_t value);
 
@@ -114,7 +117,7 @@ class EmulatedPc {
   void Record(PcAction action, std::uint16_t port, std::uint8_t value);
 
   PcScreen* Screen;
-  std::array<std::uint8_t, VideoMemorySize> Video{};
+  std::unique_ptr<std::array<std::uint8_t, VideoMemorySize>> Video;
   std::array<std::uint8_t, 256> BiosData{};
   DacTable DacColours{};
   std::uint8_t DacIndex = 0;

@@ -148,3 +148,9 @@ int CreateRefusal(const std::string& name);
 // (among several matches the first in byte order). Parts that match nothing
 // stay as written.
 std::string FindName(const std::string& name);
+// From now on to the end of the run, the folder of name (where x writes its
+// pictures) is read once and trusted: the lookup adds the files the program
+// creates there and never looks at the folder again, so a name that another
+// program adds there meanwhile in another case is not seen. Nothing where
+// the system itself matches names without regard to case.
+void TrustFolderListing(const std::string& name);

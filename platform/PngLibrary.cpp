@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 
 #include "platform/PngFunctions.h"
 
 namespace {
 
-// The table of libpng's functions, which ReadPngSamples and WritePalettePng
-// load before libpng is first called: below, it is there and never throws.
+// The table of libpng's functions, which ReadPngSamples loads before libpng
+// is first called: below, it is there and never throws.
 const PngFunctions& Png() { return LoadPng(); }
 
 // png_jmpbuf through the table.
@@ -20,13 +19,9 @@ jmp_buf& JumpBuffer(png_structp png) { return *Png().set_longjmp_fn(png, longjmp
 // many chunks it keeps; a larger ancillary chunk is skipped with a warning.
 constexpr png_alloc_size_t MostChunkBytes = 1u << 20;
 constexpr png_uint_32 MostKeptChunks = 64;
-// More than any picture of 32 x 62 pixels needs: its data with no
-// compression at all, and the palette and transparency chunks.
-constexpr std::size_t MostWrittenBytes = 16384;
-
-// libpng's error handler jumps back to the setjmp of ReadWithLibpng or
-// WriteWithLibpng; its warnings (a skipped ancillary chunk, extra image
-// data) change nothing that is read.
+// libpng's error handler jumps back to the setjmp of ReadWithLibpng; its
+// warnings (a skipped ancillary chunk, extra image data) change nothing
+// that is read.
 void Refuse(png_structp png, png_const_charp) { Png().longjmp(png, 1); }
 void Ignore(png_structp, png_const_charp) {}
 
@@ -142,60 +137,6 @@ bool ReadWithLibpng(Reading& reading) {
   return true;
 }
 
-struct Writing {
-  std::span<const std::uint8_t> Indexes;
-  int Rows;
-  std::span<const std::uint8_t, 768> Palette;
-  std::span<const std::uint8_t> Alpha;
-  std::uint8_t* Bytes;
-  std::size_t Size = 0;
-  png_structp Png = nullptr;
-  png_infop Info = nullptr;
-};
-
-void WritePiece(png_structp png, png_bytep data, png_size_t length) {
-  auto& writing = *static_cast<Writing*>(Png().get_io_ptr(png));
-  if (length > MostWrittenBytes - writing.Size) Png().error(png, "write");
-  std::memcpy(writing.Bytes + writing.Size, data, length);
-  writing.Size += length;
-}
-
-void FlushNothing(png_structp) {}
-
-void WriteSteps(Writing& writing) {
-  png_structp png = writing.Png;
-  png_infop info = writing.Info;
-  Png().set_write_fn(png, &writing, WritePiece, FlushNothing);
-  Png().set_IHDR(png, info, PngMostColumns, static_cast<png_uint_32>(writing.Rows), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[256];
-  for (std::size_t i = 0; i < 256; ++i)
-    colours[i] = png_color{writing.Palette[3 * i], writing.Palette[3 * i + 1], writing.Palette[3 * i + 2]};
-  Png().set_PLTE(png, info, colours, 256);
-  Png().set_tRNS(png, info, writing.Alpha.data(), static_cast<int>(writing.Alpha.size()), nullptr);
-  Png().write_info(png, info);
-  for (int r = 0; r < writing.Rows; ++r)
-    Png().write_row(png, writing.Indexes.data() + std::size_t{PngMostColumns} * static_cast<std::size_t>(r));
-  Png().write_end(png, nullptr);
-}
-
-bool WriteWithLibpng(Writing& writing) {
-  writing.Png = Png().create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
-  if (writing.Png == nullptr) return false;
-  writing.Info = Png().create_info_struct(writing.Png);
-  if (writing.Info == nullptr) {
-    Png().destroy_write_struct(&writing.Png, nullptr);
-    return false;
-  }
-  if (setjmp(JumpBuffer(writing.Png))) {
-    Png().destroy_write_struct(&writing.Png, &writing.Info);
-    return false;
-  }
-  WriteSteps(writing);
-  Png().destroy_write_struct(&writing.Png, &writing.Info);
-  return true;
-}
-
 }  // namespace
 
 bool ReadPngSamples(ByteSource& source, PngSamples& samples) {
@@ -204,18 +145,4 @@ bool ReadPngSamples(ByteSource& source, PngSamples& samples) {
   const bool read = ReadWithLibpng(reading);
   if (reading.Failure) std::rethrow_exception(reading.Failure);
   return read;
-}
-
-std::vector<std::uint8_t> WritePalettePng(std::span<const std::uint8_t> indexes, int rows,
-                                          std::span<const std::uint8_t, 768> palette,
-                                          std::span<const std::uint8_t> alpha) {
-  if (rows < 1 || rows > static_cast<int>(PngMostRows) || indexes.size() < std::size_t{PngMostColumns} * static_cast<std::size_t>(rows) ||
-      alpha.size() > 256)
-    throw std::invalid_argument("WritePalettePng: no picture of 32 x 1 to 62 pixels");
-  LoadPng();
-  std::vector<std::uint8_t> file(MostWrittenBytes);
-  Writing writing{indexes, rows, palette, alpha, file.data(), 0, nullptr, nullptr};
-  if (!WriteWithLibpng(writing)) throw std::runtime_error("libpng could not write a PNG file");
-  file.resize(writing.Size);
-  return file;
 }

@@ -1,15 +1,13 @@
 #pragma once
-// libpng, the one place that calls it: a palette picture written to bytes,
-// and any PNG read to its raw samples. Nothing here knows the game's rules
-// (bitmap/PngFile.h has them); every buffer is of fixed size, and libpng's
-// failures come back as values, never as a jump across C++ code. Both
-// functions throw NoPngLibrary when libpng cannot be loaded
+// libpng, the one place that calls it: any PNG read to its raw samples (the
+// export writes its PNG files itself, bitmap/PngFile.h). Nothing here knows
+// the game's rules (bitmap/PngFile.h has them); every buffer is of fixed
+// size, and libpng's failures come back as values, never as a jump across
+// C++ code. Throws NoPngLibrary when libpng cannot be loaded
 // (platform/PngFunctions.h).
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
 
 #include "base/ByteSource.h"
 
@@ -58,12 +56,3 @@ struct PngSamples {
 // (a short read among them) is thrown on, as it came, once libpng has let go.
 inline constexpr std::uint64_t MaxPngBytes = 16u << 20;
 bool ReadPngSamples(ByteSource& source, PngSamples& samples);
-
-// A palette PNG of rows rows of 32 indexes (indexes: rows * 32 bytes, top row
-// first), bit depth 8, not interlaced, with palette (256 entries of red,
-// green, blue) and alpha (the tRNS chunk: alpha of entries 0 to
-// alpha.size() - 1, at most 256) and no other ancillary chunk, at libpng's
-// default compression. Throws std::runtime_error should libpng fail.
-std::vector<std::uint8_t> WritePalettePng(std::span<const std::uint8_t> indexes, int rows,
-                                          std::span<const std::uint8_t, 768> palette,
-                                          std::span<const std::uint8_t> alpha);

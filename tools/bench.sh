@@ -2,16 +2,22 @@
 # Measures how close `e` and `x` come to the file work they must do: each is
 # timed against a small C program that opens, reads, creates and writes the
 # same files and prints the same texts, without decoding (tools/bench/).
-# The runs alternate, A B A B ..., and the ratio is taken pair by pair.
-#   e: `glimmet e SPRITES 500 PIC.bmp` against ExtractOneFloor
+# The runs alternate, A B A B ..., and the ratio is taken pair by pair; a
+# machine that does other work moves single pairs a long way, so there are
+# hundreds of them.
 #   x: `glimmet x SPRITES` of 1,000 pictures against ExtractAllFloor; the BMP
 #      files of the run before are deleted first (untimed), so every run
-#      creates its files anew
-#   --png x: `glimmet --png x SPRITES` against `glimmet x SPRITES`, the same
-#      way, and the PNG files' total size against the BMP files'
+#      creates its files anew; then the same for a copy of the corpus's
+#      TANK01 (296 pictures of a real set, of 33 to 39 rows), the floor
+#      writing each file at the size GLIMMET writes it
+#   e: `glimmet e SPRITES 500 PIC.bmp` against ExtractOneFloor
+#   --png x: `glimmet --png x SET` against `glimmet x SET`, the same way, for
+#      both sets, and the PNG files' total size against the BMP files'
 # Usage: tools/bench.sh [FOLDER]   (FOLDER: where the sets go; default a new
 # temporary folder, deleted at the end). Builds build/glimmet first. Needs
-# bash, cmake, ninja and a C compiler (CC, default cc).
+# bash, cmake, ninja and a C compiler (CC, default cc). The corpus is looked
+# for where the tests look (GLIMMET_CORPUS_DIR, default ../shared/corpus);
+# without a TANK01 there, its rows are left out, saying so.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -31,6 +37,7 @@ else
   work=$(mktemp -d)
 fi
 trap 'rm -rf "$work"' EXIT
+echo "load: $(uptime | sed 's/.*load average: //')"
 
 # One set for each program, so that neither works on the other's files.
 mkdir "$work/a" "$work/b"
@@ -38,20 +45,67 @@ mkdir "$work/a" "$work/b"
 cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/b/"
 rows=44  # every picture of the set has 44 rows
 
-echo "e of one picture (start-up), target median at most 1.5:"
-"$tools/PairedRuns" 101 "" "" -- "$glimmet" e "$work/a/SPRITES" 500 "$work/a/PIC.bmp" \
-  -- "$tools/ExtractOneFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" 500 "$work/b/PIC.bmp"
+corpus=${GLIMMET_CORPUS_DIR:-../shared/corpus}
+tank=$(find "$corpus" -iname TANK01.PCK 2>/dev/null | LC_ALL=C sort | head -n 1 || true)
+if [ -n "$tank" ]; then
+  mkdir "$work/ta" "$work/tb"
+  for folder in ta tb; do
+    cp "$tank" "$work/$folder/TANK01.PCK"
+    cp "$(find "$(dirname "$tank")" -maxdepth 1 -iname TANK01.TAB | head -n 1)" "$work/$folder/TANK01.TAB"
+    chmod u+w "$work/$folder"/TANK01.*
+  done
+  # The rows of each picture, as GLIMMET writes its BMP file (untimed).
+  "$glimmet" x "$work/ta/TANK01" >/dev/null
+  for file in "$work"/ta/TANK0*.bmp; do echo $((($(stat -c %s "$file") - 1078) / 32)); done >"$work/tank-rows"
+else
+  echo "(no TANK01 under $corpus: its rows are left out)"
+fi
 
-echo "x of 1,000 pictures, target median at most 1.15:"
-"$tools/PairedRuns" 51 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
+# Each measurement starts with what the one before wrote on the disk (and
+# deleted) brought to it, untimed.
+echo "x of 1,000 pictures against the least-work floor, target median at most 1.10:"
+sync
+"$tools/PairedRuns" 201 "rm -f '$work'/a/SPRIT*.bmp" "rm -f '$work'/b/SPRIT*.bmp" \
   -- "$glimmet" x "$work/a/SPRITES" \
   -- "$tools/ExtractAllFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" "$work/b/SPRIT" "$rows"
+if [ -n "$tank" ]; then
+  echo "x of a copy of TANK01 ($(wc -l <"$work/tank-rows") pictures) against the floor, target median at most 1.10:"
+  sync
+  "$tools/PairedRuns" 201 "rm -f '$work'/ta/TANK0*.bmp" "rm -f '$work'/tb/TANK0*.bmp" \
+    -- "$glimmet" x "$work/ta/TANK01" \
+    -- "$tools/ExtractAllFloor" "$work/tb/TANK01.PCK" "$work/tb/TANK01.TAB" "$work/tb/TANK0" "$work/tank-rows"
+fi
 
-echo "--png x of 1,000 pictures against x (BMP files), no target:"
-mkdir "$work/png" "$work/bmp"
-cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/png/"
-cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/bmp/"
-"$tools/PairedRuns" 21 "rm -f '$work'/png/SPRIT*.png" "rm -f '$work'/bmp/SPRIT*.bmp" \
-  -- "$glimmet" --png x "$work/png/SPRITES" \
-  -- "$glimmet" x "$work/bmp/SPRITES"
-echo "the files: $(cat "$work"/png/SPRIT*.png | wc -c) bytes of PNG against $(cat "$work"/bmp/SPRIT*.bmp | wc -c) bytes of BMP"
+echo "e of one picture (start-up), target median at most 1.25:"
+sync
+"$tools/PairedRuns" 301 "" "" -- "$glimmet" e "$work/a/SPRITES" 500 "$work/a/PIC.bmp" \
+  -- "$tools/ExtractOneFloor" "$work/b/SPRITES.PCK" "$work/b/SPRITES.TAB" 500 "$work/b/PIC.bmp"
+
+# --png x of SET (NAME its first five letters) against x writing BMP files,
+# each in a folder of its own, and the bytes of the files they write.
+png_against_bmp() {
+  local set=$1 name=$2 folder
+  for folder in png bmp; do
+    rm -rf "${work:?}/$folder"
+    mkdir "$work/$folder"
+    cp "$set.PCK" "$set.TAB" "$work/$folder/"
+  done
+  local base
+  base=$(basename "$set")
+  sync
+  "$tools/PairedRuns" 101 "rm -f '$work'/png/$name*.png" "rm -f '$work'/bmp/$name*.bmp" \
+    -- "$glimmet" --png x "$work/png/$base" \
+    -- "$glimmet" x "$work/bmp/$base"
+  local pngBytes bmpBytes
+  pngBytes=$(cat "$work"/png/"$name"*.png | wc -c)
+  bmpBytes=$(cat "$work"/bmp/"$name"*.bmp | wc -c)
+  echo "the files: $pngBytes bytes of PNG against $bmpBytes bytes of BMP" \
+       "($(( (pngBytes * 1000 / bmpBytes + 5) / 10 )) %; target at most 70 %)"
+}
+
+echo "--png x of 1,000 pictures against x (BMP files), target median at most 1.6:"
+png_against_bmp "$work/b/SPRITES" SPRIT
+if [ -n "$tank" ]; then
+  echo "--png x of TANK01 against x (BMP files), target median at most 1.6:"
+  png_against_bmp "$work/tb/TANK01" TANK0
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program as a Debian packager would (Release with the flags of
-# dpkg-buildflags, hardening all on, the C++ runtime linked as a shared
-# library, no tests, a configure that cannot find GoogleTest, warnings not
+# dpkg-buildflags, hardening all on, the C++ runtime and zlib linked as shared
+# libraries, no tests, a configure that cannot find GoogleTest, warnings not
 # as errors) in the folder given, then checks what it ships: the man page
 # has no groff warning, an install into a DESTDIR holds exactly the files it
 # should, the Debian package names its dependencies, lintian finds no error
@@ -30,7 +30,8 @@ LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
 export CFLAGS CXXFLAGS LDFLAGS
 rm -f "$dir/CMakeCache.txt"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INSTALL_PREFIX=/usr -DGLIMMET_STATIC_CXX_RUNTIME=OFF || fail "configure"
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INSTALL_PREFIX=/usr -DGLIMMET_STATIC_CXX_RUNTIME=OFF \
+  -DGLIMMET_STATIC_ZLIB=OFF || fail "configure"
 ninja -C "$dir" -j "$jobs" || fail "build"
 
 warnings=$(groff -man -ww -z doc/glimmet.1 2>&1)

@@ -335,3 +335,5 @@ int CreateRefusal(const std::string& name) {
 }
 
 std::string FindName(const std::string& name) { return name; }
+
+void TrustFolderListing(const std::string&) {}

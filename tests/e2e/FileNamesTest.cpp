@@ -120,6 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines({"PIC.bmp"}), {{"PIC.bmp", 2}}}),
     CaseName());
 
+// x reads its folder once, when it starts: files of the names it writes, in
+// other cases, that stand there by then are emptied and written, never
+// doubled; so is the one of exactly its spelling, and the third is new.
+TEST(ExtractAll, WritesOverTheFilesOfItsNamesInAnyCaseThatStandBeforeIt) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  const SpriteSet set = MakeSpriteSet({SolidPicture(1, 1), SolidPicture(1, 2), SolidPicture(1, 3), SolidPicture(1, 4)});
+  WriteFileBytes(folder / "UNITS/SPRITES.PCK", set.Pck);
+  WriteFileBytes(folder / "UNITS/SPRITES.TAB", set.Tab);
+  const std::vector<std::string> before = {"UNITS/SPRIT001.BMP", "UNITS/Sprit002.Bmp", "UNITS/SPRIT003.bmp"};
+  for (const std::string& name : before) WriteFileBytes(folder / name, Bytes(5000, 7));
+
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "units/SPRITES"});
+  EXPECT_EQ(run.Stdout, BannerText + Lines({"units/SPRIT001.bmp", "units/SPRIT002.bmp", "units/SPRIT003.bmp",
+                                            "units/SPRIT004.bmp"}));
+  EXPECT_EQ(run.Status, 0);
+  const std::vector<std::string> written = {"UNITS/SPRIT001.BMP", "UNITS/Sprit002.Bmp", "UNITS/SPRIT003.bmp",
+                                            "UNITS/SPRIT004.bmp"};
+  for (std::size_t k = 0; k < written.size(); ++k)
+    EXPECT_EQ(ReadFileBytes(folder / written[k]), SolidPictureBmp(Xcom1Palette, 1, static_cast<std::uint8_t>(k + 1)))
+        << written[k];
+  EXPECT_EQ(ListFiles(folder / "UNITS"), (std::vector<std::string>{"SPRIT001.BMP", "SPRIT003.bmp", "SPRIT004.bmp",
+                                                                    "SPRITES.PCK", "SPRITES.TAB", "Sprit002.Bmp"}));
+}
+
 // Names with several dots: only the last "." of the file-name part starts
 // the extension. Every case runs in the same folder of sets and BMP files
 // whose names differ only after a dot, so a name cut in the wrong place

@@ -4,6 +4,7 @@
 #include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -23,6 +24,28 @@ TEST(MakeBmpPalette, ScalesBySixBitsTimesFour) {
             (std::vector<std::uint8_t>{0x0C, 0x04, 0x04, 0}));
   // Entry 16 of the first game is 3E 32 00: blue first.
   EXPECT_EQ(std::vector<std::uint8_t>(colours.begin() + 64, colours.begin() + 68), (std::vector<std::uint8_t>{0, 0xC8, 0xF8, 0}));
+}
+
+// An export writes every picture through one BmpFileBytes: a short picture
+// after a tall one, and the other way round, is each the file the builder
+// makes, with nothing of the picture before.
+TEST(EncodeBmp, OneBufferForPicturesOfEveryHeight) {
+  BmpFileBytes file = MakeBmpFileBytes(MakeBmpPalette(Xcom2Palette));
+  for (int k = 0; k < 2 * MaxRows; ++k) {
+    const int rows = k % 2 == 0 ? MaxRows - k / 2 : 1 + k / 2;
+    Canvas canvas;
+    canvas.Rows = static_cast<std::uint8_t>(rows);
+    std::vector<Bytes> expected;
+    for (int row = 0; row < rows; ++row) {
+      Bytes line(32);
+      for (int column = 0; column < 32; ++column)
+        line[column] = static_cast<std::uint8_t>((k * 31 + row * 7 + column) % 255);
+      std::copy(line.begin(), line.end(), canvas.Pixels.begin() + 32 * row);
+      expected.push_back(line);
+    }
+    const std::span<const std::uint8_t> bytes = EncodeBmp(canvas, file);
+    ASSERT_EQ(Bytes(bytes.begin(), bytes.end()), MakeBmp(Xcom2Palette, expected)) << rows << " rows";
+  }
 }
 
 struct HeaderCase {

@@ -54,6 +54,18 @@ TEST(EmulatedPcPorts, RetraceBitGoesOnAndOff) {
   EXPECT_TRUE(seenOffAfterOn);
 }
 
+// Video memory is made when it is first written: until then it reads as 0,
+// and afterwards both views show what was written.
+TEST(EmulatedPcModes, VideoMemoryReadsZeroUntilWritten) {
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  const EmulatedPc& seen = pc;
+  EXPECT_TRUE(std::all_of(seen.VideoMemory().begin(), seen.VideoMemory().end(), [](std::uint8_t b) { return b == 0; }));
+  pc.VideoMemory()[VideoMemorySize - 1] = 200;
+  EXPECT_EQ(seen.VideoMemory()[VideoMemorySize - 1], 200);
+  EXPECT_EQ(seen.VideoMemory()[0], 0);
+}
+
 TEST(EmulatedPcModes, GraphicsModeClearsVideoMemoryLoadsDefaultColoursAndOpensTheScreen) {
   ScriptedScreen screen;
   EmulatedPc pc(screen);

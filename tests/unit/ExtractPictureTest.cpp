@@ -35,7 +35,8 @@ void ExpectNumberedError(const std::function<void()>& run, ErrorNumber number, c
 
 TEST(ExtractPicture, WritesThePictureWithThePalette) {
   Set set({{0, 5, 255}, {0, 7, 255}});
-  ExtractPicture(set.Pck, set.Index, MakeExportColours(PictureFormat::Bmp, Xcom2Palette), 2, set.Folder / "OUT.bmp");
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom2Palette);
+  ExtractPicture(set.Pck, set.Index, writer, 2, set.Folder / "OUT.bmp");
   Bytes row(32, TransparentIndex);
   row[0] = 7;
   EXPECT_EQ(ReadFileBytes(set.Folder / "OUT.bmp"), MakeBmp(Xcom2Palette, {row}));
@@ -44,23 +45,26 @@ TEST(ExtractPicture, WritesThePictureWithThePalette) {
 TEST(ExtractPicture, NumbersOutsideTheSetAreNotFoundAndDamageWritesNothing) {
   Set set({{0, 1, 255}, {62, 9, 255}});
   const std::string out = set.Folder / "OUT.bmp";
-  ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), 3, out); }, ErrorNumber::NumberNotFound, "3");
-  ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), 0, out); }, ErrorNumber::NumberNotFound, "0");
-  ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), 2, out); }, ErrorNumber::PictureDamaged, "2");
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+  ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, writer, 3, out); }, ErrorNumber::NumberNotFound, "3");
+  ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, writer, 0, out); }, ErrorNumber::NumberNotFound, "0");
+  ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, writer, 2, out); }, ErrorNumber::PictureDamaged, "2");
   EXPECT_FALSE(PathExists(out));
 }
 
 TEST(ExtractPicture, FailedReadCreatesNoFile) {
   Set set({{0, 1, 255}});
   set.Index.Offsets[2] = 500;
-  EXPECT_THROW(ExtractPicture(set.Pck, set.Index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), 1, set.Folder / "OUT.bmp"), FileError);
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+  EXPECT_THROW(ExtractPicture(set.Pck, set.Index, writer, 1, set.Folder / "OUT.bmp"), FileError);
   EXPECT_FALSE(PathExists(set.Folder / "OUT.bmp"));
 }
 
 TEST(ExtractPicture, ExistingLongerFileIsCut) {
   Set set({{0, 1, 255}});
   WriteFileBytes(set.Folder / "OUT.bmp", Bytes(5000, 0xAA));
-  ExtractPicture(set.Pck, set.Index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), 1, set.Folder / "OUT.bmp");
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+  ExtractPicture(set.Pck, set.Index, writer, 1, set.Folder / "OUT.bmp");
   Bytes row(32, TransparentIndex);
   row[0] = 1;
   EXPECT_EQ(ReadFileBytes(set.Folder / "OUT.bmp"), MakeBmp(Xcom1Palette, {row}));

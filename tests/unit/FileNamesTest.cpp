@@ -38,6 +38,18 @@ TEST(ExtractAllName, GoesBesideThePckFile) {
   for (const Case& c : cases) EXPECT_EQ(ExtractAllName(c.BaseName, c.Number, ".bmp"), c.Expected) << c.BaseName;
 }
 
+// One text for every picture of an export: each name is whole, whatever
+// name came before it, a longer number or a shorter one.
+TEST(ExtractAllNames, MakeEachNameAfterAnyOther) {
+  ExtractAllNames names("../UNITS/XCOM_0", ".png");
+  const std::vector<std::pair<std::uint32_t, std::string>> cases = {
+      {1, "../UNITS/XCOM_001.png"},    {4294967295u, "../UNITS/XCOM_4294967295.png"},
+      {7, "../UNITS/XCOM_007.png"},    {1000, "../UNITS/XCOM_1000.png"},
+      {99, "../UNITS/XCOM_099.png"},   {0, "../UNITS/XCOM_000.png"},
+  };
+  for (const auto& [number, expected] : cases) EXPECT_EQ(names.Of(number), expected) << number;
+}
+
 // On Windows "\\" and the ":" of a drive end a folder name as "/" does; on
 // POSIX systems both are ordinary characters of a file name.
 TEST(FileNames, BackslashAndColonEndAFolderOnWindowsOnly) {

@@ -285,4 +285,42 @@ INSTANTIATE_TEST_SUITE_P(
                 Palette, 8, 0}),
     CaseName());
 
+// Pillow opens the PNG files the export writes, one writer for them all, as
+// palette pictures of their indexes with index 254 transparent, at every
+// height.
+TEST(ExportedPng, PillowReadsEveryHeightToItsIndexes) {
+  const std::optional<std::string> python = PythonWithPillow();
+  if (!python) GTEST_SKIP() << "Pillow (python3-pil) is not installed";
+  TempFolder folder;
+  PngFileBytes writer = MakePngFileBytes(Xcom2Palette);
+  std::string expected;
+  for (int rows = 1; rows <= MaxRows; ++rows) {
+    const Canvas canvas = PictureOf(Indexes({{0, 40}, {100, 120}, {200, 254}}), rows);
+    const std::span<const std::uint8_t> file = EncodePng(canvas, writer);
+    // Texts built by appending: GCC 12 takes "P" + std::to_string(rows) for
+    // an overlapping copy (-Wrestrict).
+    std::string name = "P";
+    name += std::to_string(rows);
+    name += ".png";
+    WriteFileBytes(folder / name, Bytes(file.begin(), file.end()));
+    expected += "P 254";
+    for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) {
+      expected += ' ';
+      expected += std::to_string(canvas.Pixels[p]);
+    }
+    expected += "\n";
+  }
+  const std::string script =
+      "import sys\n"
+      "from PIL import Image\n"
+      "with open(sys.argv[1] + '/OUT.txt', 'w') as out:\n"
+      "    for rows in range(1, 63):\n"
+      "        image = Image.open(sys.argv[1] + '/P' + str(rows) + '.png')\n"
+      "        out.write(' '.join([image.mode, str(image.info.get('transparency'))] + [str(i) for i in image.getdata()]) + '\\n')\n";
+  WriteFileBytes(folder / "read.py", Bytes(script.begin(), script.end()));
+  ASSERT_TRUE(Succeeds(*python + " " + folder / "read.py" + " " + folder.Path()));
+  const Bytes read = ReadFileBytes(folder / "OUT.txt");
+  EXPECT_EQ(std::string(read.begin(), read.end()), expected);
+}
+
 }  // namespace

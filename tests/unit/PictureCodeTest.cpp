@@ -5,6 +5,7 @@
 #include "archive/PictureCode.h"
 #include "base/Failures.h"
 #include "support/CaseName.h"
+#include "support/PlainWalk.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -167,6 +168,59 @@ TEST(WalkPicture, ReadsNothingAfterTheEndMarker) {
       });
   EXPECT_EQ(pixels, static_cast<int>(WalkPieceSize) - 2);
   EXPECT_EQ(extent.End, WalkPieceSize - 2);
+}
+
+// The canvas is drawn eight code bytes at a time while they and eight
+// positions lie ahead. Codes of short runs and skips, so that markers fall
+// at every place in a word, starting at every row so that runs meet the
+// canvas's end at every place too, and long enough that a stored code is
+// read in more than one piece: each decodes to what the plain walk draws.
+TEST(DecodePicture, DrawsWhatThePlainWalkDrawsWordByWord) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 3000; ++round) {
+    PictureCode code{static_cast<std::uint8_t>(random() % 64)};
+    const std::size_t length = round % 10 == 0 ? WalkPieceSize + random() % 3000 : random() % 120;
+    while (code.size() < length) {
+      if (random() % 3 == 0) {
+        code.push_back(SkipMarker);
+        code.push_back(static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 12));
+      } else {
+        for (unsigned run = 1 + random() % 17; run > 0; --run) code.push_back(static_cast<std::uint8_t>(random() % 254));
+      }
+    }
+    code.resize(length);
+    if (random() % 4 == 0) code.push_back(EndMarker);
+
+    Canvas expected;
+    expected.Pixels.fill(TransparentIndex);
+    const PlainWalk plain = WalkByTheRules(code);
+    // The walk stops after the run that holds the first pixel beyond the canvas.
+    std::uint64_t firstBeyond = 0;
+    for (const auto& [position, index] : plain.Drawn) {
+      if (position >= CanvasPixels) {
+        firstBeyond = position;
+        break;
+      }
+      expected.Pixels[position] = index;
+    }
+    Canvas inMemory;
+    inMemory.Pixels.fill(3);
+    const PictureExtent memoryExtent = DecodePicture(code, inMemory);
+    ASSERT_EQ(inMemory.Pixels, expected.Pixels) << "round " << round;
+    MemorySource source(code, "SET.pck");
+    Canvas stored;
+    const PictureExtent storedExtent = DecodePicture(StoredCode{source, 0, code.size()}, stored);
+    ASSERT_EQ(stored.Pixels, expected.Pixels) << "round " << round;
+    ASSERT_EQ(memoryExtent.End, storedExtent.End) << "round " << round;
+    ASSERT_EQ(memoryExtent.PixelEnd, storedExtent.PixelEnd) << "round " << round;
+    if (firstBeyond == 0) {
+      ASSERT_EQ(memoryExtent.End, plain.Extent.End) << "round " << round;
+      ASSERT_EQ(memoryExtent.PixelEnd, plain.Extent.PixelEnd) << "round " << round;
+    } else {
+      ASSERT_GT(memoryExtent.PixelEnd, firstBeyond) << "round " << round;
+      ASSERT_EQ(memoryExtent.End, memoryExtent.PixelEnd) << "round " << round;
+    }
+  }
 }
 
 TEST(PictureCode, EncodeThenDecodeGivesBackEveryCanvas) {

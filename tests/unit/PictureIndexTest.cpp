@@ -81,6 +81,40 @@ TEST(ParseIndex, ReadsLongTabFilesWhole) {
   EXPECT_EQ(wide.Offsets[35002], 35102u);
 }
 
+// The bytes of a TAB file, counting the reads of them.
+class CountedSource final : public ByteSource {
+ public:
+  explicit CountedSource(const Bytes& bytes) : Bytes_(bytes) {}
+  void ReadAt(std::uint64_t position, std::span<std::uint8_t> into) override {
+    ++Reads;
+    MemorySource(Bytes_, "SET.tab").ReadAt(position, into);
+  }
+  int Reads = 0;
+
+ private:
+  const Bytes& Bytes_;
+};
+
+// A TAB file of one piece is read once, though its bytes are gone through
+// twice (for the zero word of 4-byte entries, then for the entries); of a
+// longer one, the piece held from the first time is not read again.
+TEST(ParseIndex, ReadsATabFileOfOnePieceOnce) {
+  for (const int width : {2, 4}) {
+    const Bytes tab = TabFile({0, 300, 70000}, width);
+    CountedSource source(tab);
+    const PictureIndex index = ParseIndex(source, tab.size(), 90000);
+    EXPECT_EQ(source.Reads, 1) << width;
+    EXPECT_EQ(index.Offsets, (std::vector<std::uint64_t>{0, 0, 300, width == 4 ? 70000u : 70000u % 65536, 90000}))
+        << width;
+  }
+  std::vector<std::uint64_t> offsets;
+  for (std::uint64_t k = 0; k < 40000; ++k) offsets.push_back(k);
+  const Bytes tab = TabFile(offsets, 4);
+  CountedSource source(tab);
+  EXPECT_EQ(ParseIndex(source, tab.size(), 90000).Count, 40000u);
+  EXPECT_EQ(source.Reads, 3) << "the first piece, which holds the zero word, once; then the other two";
+}
+
 TEST(ParseIndex, ManyPicturesHaveNoLimit) {
   std::vector<std::uint64_t> offsets;
   for (std::uint64_t k = 0; k < 1500; ++k) offsets.push_back(2 * k);

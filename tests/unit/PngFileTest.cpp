@@ -98,6 +98,89 @@ TEST(EncodePng, LibpngReadsTheGameColoursAndTransparency) {
   }
 }
 
+// What libpng's own reading gives of a palette file, with no conversion:
+// its size, kind and the indexes, rows top first.
+struct LibpngPicture {
+  png_uint_32 Width = 0;
+  png_uint_32 Height = 0;
+  int BitDepth = 0;
+  int ColourType = 0;
+  int Interlace = 0;
+  Bytes Indexes;
+};
+
+struct MemoryReader {
+  const Bytes* File;
+  std::size_t At = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto& reader = *static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (length > reader.File->size() - reader.At) png_error(png, "past the end");
+  std::copy_n(reader.File->begin() + static_cast<std::ptrdiff_t>(reader.At), length, data);
+  reader.At += length;
+}
+
+// False when libpng gives up on the file. Nothing but libpng's objects lives
+// here beside the setjmp.
+bool ReadWithLibpng(const Bytes& file, LibpngPicture& picture) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  MemoryReader reader{&file};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  png_get_IHDR(png, info, &picture.Width, &picture.Height, &picture.BitDepth, &picture.ColourType, &picture.Interlace,
+               nullptr, nullptr);
+  if (picture.Width != 32 || picture.Height > 62 || png_get_rowbytes(png, info) != 32) png_error(png, "not 32 bytes wide");
+  picture.Indexes.resize(32 * picture.Height);
+  png_bytep rows[62];
+  for (png_uint_32 r = 0; r < picture.Height; ++r) rows[r] = picture.Indexes.data() + 32 * r;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+// An export writes every picture through one PngFileBytes and its one
+// compression stream: for every height from 1 to 62, tall and short in
+// turn, libpng reads the file as a palette picture of exactly the canvas's
+// indexes, its chunks are the five the layout lists with their CRCs right,
+// and a fresh writer gives the same bytes.
+TEST(EncodePng, OneWriterForPicturesOfEveryHeightReadsBackInLibpng) {
+  PngFileBytes writer = MakePngFileBytes(Xcom1Palette);
+  for (int k = 0; k < MaxRows; ++k) {
+    const int rows = k % 2 == 0 ? MaxRows - k / 2 : 1 + k / 2;
+    Canvas canvas;
+    canvas.Rows = static_cast<std::uint8_t>(rows);
+    // Transparent runs and rows like the one above, as sprites have, and
+    // every index somewhere.
+    for (std::size_t p = 0; p < 32u * static_cast<std::size_t>(rows); ++p)
+      canvas.Pixels[p] = p % 32 < 6 || p % 32 > 25 ? TransparentIndex : static_cast<std::uint8_t>((p / 64 * 13 + p % 7 + k) % 255);
+    const std::span<const std::uint8_t> bytes = EncodePng(canvas, writer);
+    const Bytes file(bytes.begin(), bytes.end());
+    ASSERT_EQ(file, EncodePng(canvas, Xcom1Palette)) << rows << " rows";
+
+    std::vector<std::string> types;
+    for (const PngChunk& chunk : PngChunks(file)) {
+      types.push_back(chunk.Type);
+      EXPECT_TRUE(chunk.CrcRight) << chunk.Type << ", " << rows << " rows";
+    }
+    ASSERT_EQ(types, (std::vector<std::string>{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"})) << rows << " rows";
+
+    LibpngPicture picture;
+    ASSERT_TRUE(ReadWithLibpng(file, picture)) << rows << " rows";
+    EXPECT_EQ(picture.Height, static_cast<png_uint_32>(rows));
+    EXPECT_EQ(picture.BitDepth, 8);
+    EXPECT_EQ(picture.ColourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(picture.Interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(picture.Indexes, Bytes(canvas.Pixels.begin(), canvas.Pixels.begin() + 32 * rows)) << rows << " rows";
+  }
+}
+
 // Every index a canvas can hold, the repeated colours among them, comes
 // back as it was, with either palette.
 TEST(DecodePng, AnExportReadsBackWithEveryIndex) {

@@ -54,9 +54,10 @@ TEST(RandomInput, WholeSetsExportOrFailCleanly) {
     FileHandle pckFile = OpenForReading(files.Pck);
     ASSERT_GE(index.Count, 1u);
     ASSERT_EQ(index.Offsets.size(), index.Count + 2u);
+    ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
     for (std::uint32_t n = 1; n <= index.Count; ++n) {
       try {
-        ExtractPicture(pckFile, index, MakeExportColours(PictureFormat::Bmp, Xcom1Palette), n, folder / "OUT.bmp");
+        ExtractPicture(pckFile, index, writer, n, folder / "OUT.bmp");
         const Bytes bmp = ReadFileBytes(folder / "OUT.bmp");
         ASSERT_GE(bmp.size(), 1078u + 32);
         ASSERT_LE(bmp.size(), 1078u + 32 * 62);

@@ -8,6 +8,7 @@
 
 #include "base/Failures.h"
 #include "platform/Files.h"
+#include "platform/posix/FolderNames.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -23,6 +24,94 @@ TEST(FindName, ExactSpellingWinsThenFirstInByteOrder) {
   WriteFileBytes(folder / "UNITS/xcom_0.PCK", {3});
   EXPECT_EQ(FindName(folder / "UNITS/xcom_0.PCK"), folder / "UNITS/xcom_0.PCK");
   EXPECT_EQ(FindName(folder / "units/XCOM_0.pck"), folder / "UNITS/XCOM_0.PCK");
+}
+
+// The spellings of one name in a folder, each made by its own program; the
+// name asked for; the one found. Upper-case letters come before lower-case
+// ones, so the name all in upper case is the first of its spellings.
+TEST(FindName, PicksTheSpellingInEveryFolderOfFew) {
+  struct Case {
+    std::vector<std::string> Standing;
+    std::string Asked;
+    std::string Found;
+  };
+  const std::vector<Case> cases = {
+      {{"a.pck", "A.PCK", "A.pck"}, "a.Pck", "A.PCK"},
+      {{"a.pck", "A.PCK", "A.pck"}, "A.pck", "A.pck"},
+      {{"A.pck", "a.PCK"}, "a.pck", "A.pck"},
+      {{"a.PCK", "a.pCk"}, "A.PCK", "a.PCK"},
+      {{"x\xC3\x89.pck"}, "X\xC3\xA9.PCK", "X\xC3\xA9.PCK"},  // only ASCII letters have a case
+      {{"x\xC3\x89.pck"}, "X\xC3\x89.PCK", "x\xC3\x89.pck"},
+      {{"SPRIT001.BMP"}, "sprit001.bmp", "SPRIT001.BMP"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    for (const std::string& name : c.Standing) WriteFileBytes(folder / name, {1});
+    EXPECT_EQ(FindName(folder / c.Asked), folder / c.Found) << c.Asked;
+  }
+}
+
+// A folder's names as the lookup keeps them: the exact spelling first, else
+// the first in byte order of those that differ only in the case of ASCII
+// letters, also among thousands and after names are taken out.
+TEST(FolderNames, FindsEachSpellingAmongManyAndForgetsWhatIsRemoved) {
+  FolderNames names;
+  EXPECT_EQ(names.Spelling("a"), "");
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "Pic";
+    name += std::to_string(i);
+    name += ".BMP";
+    names.Add(name);
+  }
+  names.Add("pic7.bmp");
+  names.Add("PIC7.Bmp");
+  names.Add("x.pck");
+  EXPECT_EQ(names.Spelling("PIC1234.bmp"), "Pic1234.BMP");
+  EXPECT_EQ(names.Spelling("pic2999.bmp"), "Pic2999.BMP");
+  EXPECT_EQ(names.Spelling("pic3000.bmp"), "");
+  EXPECT_EQ(names.Spelling("pic7.bmp"), "pic7.bmp");
+  EXPECT_EQ(names.Spelling("PIC7.BMP"), "PIC7.Bmp");
+  EXPECT_EQ(names.Spelling("X.PCK"), "x.pck");
+  EXPECT_EQ(names.Spelling("x.pc"), "");
+
+  EXPECT_TRUE(names.Remove("PIC7.Bmp"));
+  EXPECT_FALSE(names.Remove("PIC7.Bmp"));
+  EXPECT_FALSE(names.Remove("x.PCK")) << "only the exact spelling is taken out";
+  EXPECT_EQ(names.Spelling("PIC7.BMP"), "Pic7.BMP");
+  EXPECT_TRUE(names.Remove("x.pck"));
+  EXPECT_EQ(names.Spelling("x.pck"), "");
+  names.Clear();
+  EXPECT_EQ(names.Spelling("Pic1.BMP"), "");
+  names.Add("Pic1.BMP");
+  EXPECT_EQ(names.Spelling("pic1.bmp"), "Pic1.BMP");
+}
+
+// x trusts the listing of the folder it writes into: the files the program
+// creates there are found in it, one another program adds in another case
+// is not, and neither is anything in another folder changed.
+TEST(TrustFolderListing, SeesTheProgramsOwnFilesOnly) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "UNITS");
+  std::filesystem::create_directory(folder / "OTHER");
+  WriteFileBytes(folder / "UNITS/OLD.BMP", {1});
+  TrustFolderListing(folder / "units/XCOM_001.bmp");
+
+  FileHandle created = CreateFile(folder / "units/XCOM_001.bmp");
+  CloseFile(created);
+  EXPECT_EQ(FindName(folder / "units/xcom_001.BMP"), folder / "UNITS/XCOM_001.bmp");
+  EXPECT_EQ(FindName(folder / "units/old.bmp"), folder / "UNITS/OLD.BMP");
+
+  WriteFileBytes(folder / "UNITS/XCOM_002.BMP", {2});
+  EXPECT_EQ(FindName(folder / "units/XCOM_002.bmp"), folder / "UNITS/XCOM_002.bmp");
+  FileHandle second = CreateFile(folder / "units/XCOM_002.bmp");
+  CloseFile(second);
+  EXPECT_EQ(ListFiles(folder / "UNITS"), (std::vector<std::string>{"OLD.BMP", "XCOM_001.bmp", "XCOM_002.BMP", "XCOM_002.bmp"}));
+
+  // A folder not trusted sees the same change.
+  WriteFileBytes(folder / "OTHER/A.bmp", {1});
+  EXPECT_EQ(FindName(folder / "OTHER/a.bmp"), folder / "OTHER/A.bmp");
+  WriteFileBytes(folder / "OTHER/B.BMP", {2});
+  EXPECT_EQ(FindName(folder / "OTHER/b.bmp"), folder / "OTHER/B.BMP");
 }
 
 TEST(FindName, UnmatchedPartsStayAsWritten) {
