@@ -10,7 +10,7 @@ ExportColours MakeExportColours(PictureFormat format, const GamePalette& palette
 void ExportPicture(const Canvas& canvas, const ExportColours& colours, const std::string& fileName) {
   const std::vector<std::uint8_t> file =
       colours.Format == PictureFormat::Png ? EncodePng(canvas, colours.Palette) : EncodeBmp(canvas, colours.Bmp);
-  FileHandle picture = CreateFile(fileName);
+  FileHandle picture = CreateOutputFile(fileName);
   WriteBytes(picture, file);
   CloseFile(picture);
 }

@@ -4,6 +4,7 @@
 
 #include "archive/ReadPictureCode.h"
 #include "archive/ReplacePicture.h"
+#include "archive/WriteBack.h"
 #include "bitmap/GamePalettes.h"
 #include "bitmap/ImportPicture.h"
 #include "browser/ShowPictures.h"
@@ -40,7 +41,7 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
     case CommandChoice::Replace: {
       PrintProgress(console, "Reading ", settings.BitmapName);
       const Canvas canvas = ImportPicture(settings.BitmapName, settings.Format, palette);
-      ReplacePicture(set, settings.PictureNumber, canvas);
+      WriteBack(set, ReplacePicture(set, settings.PictureNumber, canvas));
       PrintDone(console);
       break;
     }

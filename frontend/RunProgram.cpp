@@ -36,7 +36,6 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
   OpenedSet set = OpenSet(files, use, [&console, &files](SetNotice notice, const std::string& journal) {
     Print(console, SetNoticeLine(notice, files.Pck, journal));
   });
-  settings.PckSize = set.PckSize;
   if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace)
     ReadNumberAndBitmap(table, next, settings);
   return RunCommand(settings, set, console, pc);

@@ -141,9 +141,12 @@ TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
   }
   WriteFileBytes(disk.Path + "/SET.pck", pck);
   WriteFileBytes(disk.Path + "/SET.tab", tab);
-  // One transparent row codes as 1, 255: as long as the old code, so the PCK
-  // file needs no room of its own.
-  WriteFileBytes(disk.Path + "/PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, TransparentIndex));
+  // One pixel in one row codes as 0, 9, 255 and a 255 that makes it even:
+  // 2 bytes longer than the old code, so the entries after it move and the
+  // PCK file needs no room beyond its last page.
+  Bytes row(32, TransparentIndex);
+  row[0] = 9;
+  WriteFileBytes(disk.Path + "/PIC.bmp", MakeBmp(Xcom1Palette, {row}));
   FillDisk(disk.Path + "/FILL");
 
   ExpectNoRoom(disk.Path, "1", "write SET.tab", pck, tab);
@@ -205,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
         // in it that a read would take for an entry.
         LimitCase{"TabFileThatMustGrow", {0, 1, 255, 255, 0, 2, 255, 255, 0, 3, 255, 255},
                   {0, 0, 0, 0, 4, 0, 8, 0, 5}, "1", 62, 1024, "S.pck"},
-        // The journal holds picture 1 to the end and the TAB file; it is
-        // named after the PCK file as it stands.
+        // The journal of a longer picture 1 holds it to the end and the TAB
+        // file; it is named after the PCK file as it stands.
         LimitCase{"JournalAboveTheLimit", Joined(SolidPicture(30, 1), SolidPicture(30, 2)), TabFile({0, 962}, 2), "1",
-                  30, 1924 + 20, "S.PCK-journal"}),
+                  31, 1924 + 36, "S.PCK-journal"}),
     CaseName());
 
 TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {
