@@ -2,7 +2,6 @@
 // set as it was.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,10 +16,9 @@
 #include "support/ProgramTexts.h"
 #include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
+#include "support/SmallDisk.h"
 
 namespace {
-
-constexpr std::size_t Page = 4096;
 
 // Three pictures whose PCK file ends 6 bytes before the end of its second
 // page. Replacing the first (100 bytes) with a picture of 4 rows (130 bytes)
@@ -37,41 +35,6 @@ std::vector<Bytes> NearlyTwoPages() {
 }
 
 const Bytes LongerPicture = SolidPictureBmp(Xcom1Palette, 4, 9);
-
-// A small tmpfs, unmounted again when the test ends.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& path, std::size_t size) : Path(path) {
-    std::filesystem::create_directory(path);
-    const std::string options = "size=" + std::to_string(size);
-    if (::mount("glimmet-test", path.c_str(), "tmpfs", 0, options.c_str()) == 0)
-      Mounted = true;
-    else
-      Failure = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (Mounted) ::umount2(Path.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  const std::string Path;
-  bool Mounted = false;
-  std::string Failure;
-};
-
-// Writes to name until the disk takes no more, whole pages first, then bytes.
-void FillDisk(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  const Bytes page(Page, 0);
-  while (std::fwrite(page.data(), 1, page.size(), file) == page.size()) {
-  }
-  while (std::fwrite(page.data(), 1, 1, file) == 1) {
-  }
-  std::fclose(file);
-}
 
 std::string RuntimeError(int code, const std::string& where) {
   char digits[4];

@@ -14,7 +14,7 @@
 ChildSetup GlimmetSetup(const std::string& folder, const std::vector<std::string>& arguments,
                         const RunOptions& options) {
   ChildSetup setup{{}, folder, options.UnsetEnvironment, options.SetEnvironment, options.FileSizeLimit,
-                   options.AddressSpaceLimit};
+                   options.AddressSpaceLimit, options.ProcessorSecondsLimit};
   const bool switchUser = options.AsNobody && ::geteuid() == 0;
   if (switchUser) setup.Command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   const std::vector<std::string> program =

@@ -47,6 +47,9 @@ struct RunOptions {
   // The most address space the program may take, in bytes (RLIMIT_AS); 0
   // for no limit.
   std::uint64_t AddressSpaceLimit = 0;
+  // The most processor time the program may take, in seconds (RLIMIT_CPU;
+  // past it SIGXCPU ends it); 0 for no limit.
+  std::uint64_t ProcessorSecondsLimit = 0;
   // Run the program built with a user who presses the space bar at every
   // wait for a key instead of the window (tests/scripted/), so that v runs
   // without a display.
