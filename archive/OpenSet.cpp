@@ -25,7 +25,7 @@ FileHandle OpenForUse(const std::string& name, SetUse use, std::optional<FileErr
 // The PCK file, opened once: where the open finds no file, or one that is
 // not a regular file, there is no PCK file (error 1); any other failure of
 // the open (a name the system cannot take among them) is its own.
-FileHandle OpenPck(const std::string& name, SetUse use, std::optional<FileError>& refusal) {
+FileHandle OpenPck(const std::string& name, SetUse use, std::optional<FileError>& refusal, FileIdentity& identity) {
   std::optional<FileHandle> pck;
   try {
     pck = OpenForUse(name, use, refusal);
@@ -33,7 +33,9 @@ FileHandle OpenPck(const std::string& name, SetUse use, std::optional<FileError>
     if (FindsNoFile(error.Code)) throw NumberedError{ErrorNumber::FileNotFound, name};
     throw;
   }
-  if (!IsRegularFile(*pck)) throw NumberedError{ErrorNumber::FileNotFound, name};
+  const FileFacts facts = FactsOf(*pck);
+  if (!facts.Regular()) throw NumberedError{ErrorNumber::FileNotFound, name};
+  identity = facts.Identity;
   return std::move(*pck);
 }
 
@@ -64,7 +66,8 @@ std::optional<TabPart> OpenTab(const std::string& name, SetUse use) {
 
 class SetOpening {
  public:
-  SetOpening(OpenedSet& set, SetUse use, const SetNotices& notify) : Set(set), Use(use), Notify(notify) {}
+  SetOpening(OpenedSet& set, SetUse use, const SetNotices& notify, const FileIdentity& pck)
+      : Set(set), Use(use), Notify(notify), Pck(pck) {}
 
   // Takes the lock the run holds to its end: exclusive where the set is
   // written, shared where it is only read (or cannot be written). A file put
@@ -74,8 +77,8 @@ class SetOpening {
     for (;;) {
       Exclusive = Use == SetUse::Write && !Set.PckRefusal;
       Locked = LockFile(Set.Pck, Exclusive, [this] { Waiting(); });
-      if (NameLeadsTo(Set.Files.Pck, Set.Pck)) return;
-      Set.Pck = OpenPck(Set.Files.Pck, Use, Set.PckRefusal);
+      if (NameLeadsTo(Set.Files.Pck, Pck)) return;
+      Set.Pck = OpenPck(Set.Files.Pck, Use, Set.PckRefusal, Pck);
       Set.Journal = JournalName(Set.Files.Pck);
     }
   }
@@ -146,7 +149,7 @@ class SetOpening {
     }
     // Should the name lead to another file by now, the set this run has
     // opened is left as it is.
-    if (FactsOf(writer).Identity == FactsOf(Set.Pck).Identity) {
+    if (FactsOf(writer).Identity == Pck) {
       JournalFinding again = ExamineJournal(Set.Journal, writer, Set.Files);
       Act(again, [&](JournalFinding& stillFits) { PutBack(stillFits, writer); });
     }
@@ -157,6 +160,8 @@ class SetOpening {
   OpenedSet& Set;
   SetUse Use;
   const SetNotices& Notify;
+  // What the PCK file open as Set.Pck is.
+  FileIdentity Pck;
   bool Exclusive = false;
   bool Locked = false;
   bool WaitShown = false;
@@ -166,9 +171,10 @@ class SetOpening {
 
 OpenedSet OpenSet(const SpriteFiles& files, SetUse use, const SetNotices& notify) {
   std::optional<FileError> pckRefusal;
-  FileHandle pck = OpenPck(files.Pck, use, pckRefusal);
+  FileIdentity identity;
+  FileHandle pck = OpenPck(files.Pck, use, pckRefusal, identity);
   OpenedSet set{files, JournalName(files.Pck), std::move(pck), pckRefusal, std::nullopt, {}};
-  SetOpening opening(set, use, notify);
+  SetOpening opening(set, use, notify, identity);
   opening.Lock();
   opening.PutBackJournal();
 

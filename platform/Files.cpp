@@ -257,10 +257,9 @@ bool IsRegularFile(FileHandle& file) {
   return RawFactsOf(file.Raw(), raw) == 0 && raw.Kind == FileKind::Regular;
 }
 
-bool NameLeadsTo(const std::string& name, FileHandle& file) {
+bool NameLeadsTo(const std::string& name, const FileIdentity& file) {
   RawFacts named;
-  if (RawFactsOfName(name, false, named) != 0) return false;
-  return FileIdentity{named.Device, named.Number} == FactsOf(file).Identity;
+  return RawFactsOfName(name, false, named) == 0 && FileIdentity{named.Device, named.Number} == file;
 }
 
 bool OwnedAlike(FileHandle& file, FileHandle& owner) { return RawOwnedAlike(file.Raw(), owner.Raw()); }

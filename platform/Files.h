@@ -154,8 +154,9 @@ FileFacts FactsOf(FileHandle& file);
 // A regular file: not a folder, a device, a pipe or a link.
 bool IsRegularFile(FileHandle& file);
 // True while the name (links followed, looked up as OpenForReading looks it
-// up) leads to the open file: nothing has been put in its place since.
-bool NameLeadsTo(const std::string& name, FileHandle& file);
+// up) leads to the file of that identity (an open file's, from FactsOf):
+// nothing has been put in its place since.
+bool NameLeadsTo(const std::string& name, const FileIdentity& file);
 // file belongs to the owner of owner, to the user who runs the program or to
 // the administrator (always so where files have no owner).
 bool OwnedAlike(FileHandle& file, FileHandle& owner);

@@ -55,3 +55,30 @@ cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/bmp/"
   -- "$glimmet" --png x "$work/png/SPRITES" \
   -- "$glimmet" x "$work/bmp/SPRITES"
 echo "the files: $(cat "$work"/png/SPRIT*.png | wc -c) bytes of PNG against $(cat "$work"/bmp/SPRIT*.bmp | wc -c) bytes of BMP"
+
+# r on a set of 100 MB (128,000 pictures of the bench set, 512 KB of TAB
+# file) against copying the pair with cp and flushing the copy with sync:
+# the least a tool that rewrites the pair would do. Three replacements of
+# picture 64,001: a code of the old length, which writes that picture
+# alone, and a longer and a shorter one, which move the 50 MB after it; and
+# a longer last picture, which moves nothing, in a set of 65,535 pictures
+# (51 MB; a Number names no picture past 65,535). Before each timed r, an
+# untimed one puts the other picture back. No target.
+echo "r on a set of 100 MB against cp and sync of the pair, no target:"
+mkdir "$work/r" "$work/copy"
+"$tools/MakeBenchSet" "$work/r/BIG" 128000
+"$tools/MakeBenchSet" "$work/r/LAST" 65535
+"$glimmet" e "$work/r/BIG" 9 "$work/r/LONG.bmp" >/dev/null
+"$glimmet" e "$work/r/BIG" 1 "$work/r/SHORT.bmp" >/dev/null
+r_put() { echo "'$glimmet' r '$work/r/$1' $2 '$work/r/$3.bmp' >/dev/null"; }
+eval "$(r_put BIG 64001 SHORT)"
+for r_case in "same length:BIG:64001:SHORT:" "longer:BIG:64001:LONG:SHORT" "shorter:BIG:64001:SHORT:LONG" \
+              "last picture, longer:LAST:65535:LONG:SHORT"; do
+  IFS=: read -r r_name r_set r_number r_picture r_before <<<"$r_case"
+  r_prepare=""
+  [ -z "$r_before" ] || r_prepare=$(r_put "$r_set" "$r_number" "$r_before")
+  r_copy="cp -f '$work/r/$r_set.PCK' '$work/r/$r_set.TAB' '$work/copy/' && sync '$work/copy/$r_set.PCK' '$work/copy/$r_set.TAB'"
+  echo "  $r_name:"
+  "$tools/PairedRuns" 11 "$r_prepare" "" -- "$glimmet" r "$work/r/$r_set" "$r_number" "$work/r/$r_picture.bmp" \
+    -- sh -c "$r_copy"
+done

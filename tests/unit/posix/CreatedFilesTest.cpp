@@ -134,15 +134,15 @@ TEST(NameLeadsTo, TellsAFileRenamedInInItsPlace) {
   TempFolder folder;
   WriteFileBytes(folder / "SET.PCK", {1, 2, 3});
   FileHandle pck = OpenForReading(folder / "SET.PCK");
-  EXPECT_TRUE(NameLeadsTo(folder / "set.pck", pck));
   const FileFacts facts = FactsOf(pck);
   EXPECT_TRUE(facts.Regular());
   EXPECT_EQ(facts.Size, 3u);
+  EXPECT_TRUE(NameLeadsTo(folder / "set.pck", facts.Identity));
   WriteFileBytes(folder / "NEW.PCK", {1, 2, 3});
   std::filesystem::rename(folder / "NEW.PCK", folder / "SET.PCK");
-  EXPECT_FALSE(NameLeadsTo(folder / "SET.PCK", pck));
+  EXPECT_FALSE(NameLeadsTo(folder / "SET.PCK", facts.Identity));
   std::filesystem::remove(folder / "SET.PCK");
-  EXPECT_FALSE(NameLeadsTo(folder / "SET.PCK", pck));
+  EXPECT_FALSE(NameLeadsTo(folder / "SET.PCK", facts.Identity));
 }
 
 // The journal is deleted only while it is the file that was opened.
