@@ -302,28 +302,42 @@ struct PausedReader {
 
 const std::vector<std::string> ExtractTwo = {"e", "SET", "2", "OUT.bmp"};
 
+// A reader that holds the set, paused; an r that waits for it; and an e
+// that came after the r, waiting behind it.
+struct QueueBehindAWriter {
+  explicit QueueBehindAWriter(const FolderFiles& before) {
+    WriteFolder(Folder.Path(), before);
+    First = std::make_unique<PausedReader>(Folder.Path());
+    if (!First->Paused) return;
+    Writer = std::make_unique<ChildProcess>(GlimmetSetup(Folder.Path(), ReplaceA));
+    if (!AwaitOutput(*Writer, Waiting)) return;
+    Later = std::make_unique<ChildProcess>(GlimmetSetup(Folder.Path(), ExtractTwo));
+    LaterWaits = AwaitOutput(*Later, Waiting);
+  }
+
+  TempFolder Folder;
+  std::unique_ptr<PausedReader> First;
+  std::unique_ptr<ChildProcess> Writer;
+  std::unique_ptr<ChildProcess> Later;
+  bool LaterWaits = false;
+};
+
 // An r that waits for a reader marks the set as wanted: a reader that
 // comes after it waits behind it, and reads the pair r leaves.
 TEST(WriterQueue, AReaderThatComesWhileAWriterWaitsWaitsBehindIt) {
   const FolderFiles before = MakeSet();
   const Alone replaced = RunAlone(before, ReplaceA);
   const Alone expected = RunAlone(replaced.Files, ExtractTwo);
-  TempFolder folder;
-  WriteFolder(folder.Path(), before);
-  const PausedReader first(folder.Path());
-  ASSERT_TRUE(first.Paused);
-  ChildProcess writer(GlimmetSetup(folder.Path(), ReplaceA));
-  ASSERT_TRUE(AwaitOutput(writer, Waiting)) << writer.Output();
-  ChildProcess later(GlimmetSetup(folder.Path(), ExtractTwo));
-  ASSERT_TRUE(AwaitOutput(later, Waiting)) << "the later reader did not wait: " << later.Output();
+  const QueueBehindAWriter queue(before);
+  ASSERT_TRUE(queue.LaterWaits) << "the later reader did not wait";
 
-  first.Resume();
-  EXPECT_EQ(first.Reader->Wait(60s), 0);
-  EXPECT_EQ(writer.Wait(60s), 0);
-  EXPECT_EQ(writer.Output(), BannerText + Waiting + replaced.Output.substr(BannerText.size()));
-  EXPECT_EQ(later.Wait(60s), 0);
-  EXPECT_EQ(later.Output(), BannerText + Waiting + expected.Output.substr(BannerText.size()));
-  EXPECT_EQ(ReadFileBytes(folder / "OUT.bmp"), expected.Files.at("OUT.bmp")) << "the later reader read the old pair";
+  queue.First->Resume();
+  EXPECT_EQ(queue.First->Reader->Wait(60s), 0);
+  EXPECT_EQ(queue.Writer->Wait(60s), 0);
+  EXPECT_EQ(queue.Writer->Output(), BannerText + Waiting + replaced.Output.substr(BannerText.size()));
+  EXPECT_EQ(queue.Later->Wait(60s), 0);
+  EXPECT_EQ(queue.Later->Output(), BannerText + Waiting + expected.Output.substr(BannerText.size()));
+  EXPECT_EQ(ReadFileBytes(queue.Folder / "OUT.bmp"), expected.Files.at("OUT.bmp")) << "the later reader read the old pair";
 }
 
 // Whether a run holds the mark of a writer that wants the set: the one
@@ -402,24 +416,18 @@ TEST(WriterQueue, AnRAmongReadersInLoopsWaitsOnlyForTheReadersBeforeIt) {
 // reader waiting behind a writer that waits.
 TEST(WaitForReaders, CtrlCEndsTheWaitOfAWriterAndOfAReaderBehindIt) {
   const FolderFiles before = MakeSet();
-  TempFolder folder;
-  WriteFolder(folder.Path(), before);
-  const PausedReader first(folder.Path());
-  ASSERT_TRUE(first.Paused);
-  ChildProcess writer(GlimmetSetup(folder.Path(), ReplaceA));
-  ASSERT_TRUE(AwaitOutput(writer, Waiting)) << writer.Output();
-  ChildProcess later(GlimmetSetup(folder.Path(), ExtractTwo));
-  ASSERT_TRUE(AwaitOutput(later, Waiting)) << later.Output();
-  later.Signal(SIGINT);
-  EXPECT_EQ(later.Wait(10s), 255);
-  EXPECT_EQ(later.Output(), BannerText + Waiting + "^C\r\n");
-  writer.Signal(SIGINT);
-  EXPECT_EQ(writer.Wait(10s), 255);
-  EXPECT_EQ(writer.Output(), BannerText + Waiting + "^C\r\n");
+  const QueueBehindAWriter queue(before);
+  ASSERT_TRUE(queue.LaterWaits) << "the later reader did not wait";
+  for (ChildProcess* waiting : {queue.Later.get(), queue.Writer.get()}) {
+    waiting->Signal(SIGINT);
+    EXPECT_EQ(waiting->Wait(10s), 255);
+    EXPECT_EQ(waiting->Output(), BannerText + Waiting + "^C\r\n");
+  }
 
   // The set stands as it was; nothing is left held.
-  first.Resume();
-  EXPECT_EQ(first.Reader->Wait(60s), 0);
+  queue.First->Resume();
+  EXPECT_EQ(queue.First->Reader->Wait(60s), 0);
+  const TempFolder& folder = queue.Folder;
   FolderFiles after = ReadFolder(folder.Path());
   std::erase_if(after, [&](const auto& file) { return !before.contains(file.first); });
   EXPECT_EQ(after, before);

@@ -9,7 +9,6 @@
 // changes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -20,6 +19,7 @@
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/FaultRuns.h"
+#include "support/PlantedNames.h"
 #include "support/ProgramTexts.h"
 #include "support/ProgramUnderTest.h"
 #include "support/SmallDisk.h"
@@ -101,25 +101,31 @@ void PrintTo(const CraftedCase& c, std::ostream* os) { *os << c.Name; }
 
 class CraftedJournalTest : public ::testing::TestWithParam<CraftedCase> {};
 
-// x goes on with the Ignored line; r refuses before anything changes; the
-// journal stays as it is for its owner to look at.
-TEST_P(CraftedJournalTest, IsIgnoredAndLeftAloneAndRRefuses) {
-  const FolderFiles set = MakeSet();
-  FolderFiles crafted = set;
-  crafted[Journal] = GetParam().Make(set);
+// Beside a journal that is not the set's, x goes on with the Ignored line
+// and r refuses before anything changes; the set stays as it is, and the
+// journal too, for its owner to look at.
+void ExpectIgnoredAndLeftAlone(const FolderFiles& withJournal) {
+  FolderFiles set = withJournal;
+  set.erase(Journal);
   const std::string plain = PlainExtract(set);
-
   TempFolder folder;
-  WriteFolder(folder.Path(), crafted);
+  WriteFolder(folder.Path(), withJournal);
   const GlimmetRun extract = RunGlimmet(folder.Path(), ExtractAll);
   EXPECT_EQ(extract.Stdout, BannerText + Ignored + plain.substr(BannerText.size()));
   EXPECT_EQ(extract.Status, 0);
-  EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), crafted);
+  EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), withJournal) << "the set whole, the journal left";
 
   const GlimmetRun replace = RunGlimmet(folder.Path(), Replace2);
   EXPECT_EQ(replace.Stdout, BannerText + Ignored + Refused);
   EXPECT_EQ(replace.Status, 17);
-  EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), crafted);
+  EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), withJournal);
+}
+
+TEST_P(CraftedJournalTest, IsIgnoredAndLeftAloneAndRRefuses) {
+  const FolderFiles set = MakeSet();
+  FolderFiles crafted = set;
+  crafted[Journal] = GetParam().Make(set);
+  ExpectIgnoredAndLeftAlone(crafted);
 }
 
 // --check reads beside it as x does; --rebuild-tab, which writes, refuses
@@ -222,23 +228,14 @@ TEST(CraftedJournal, OneThatFitsIsPutBack) {
 }
 
 // Something that is no regular file where the journal goes.
-struct PlantedCase {
-  std::string Name;
-  bool OnWindows;  // wine sees a folder as Windows does, links and pipes not
-  bool NeedsRoot;
-  // Plants it at path; outside is a file of another folder that a link may lead to.
-  void (*Plant)(const std::string& path, const std::string& outside);
-};
-void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.Name; }
-
-class PlantedJournalTest : public ::testing::TestWithParam<PlantedCase> {};
+class PlantedJournalTest : public ::testing::TestWithParam<Planting> {};
 
 std::filesystem::file_type TypeOf(const std::string& path) {
   return std::filesystem::symlink_status(path).type();
 }
 
 TEST_P(PlantedJournalTest, IsNeitherFollowedNorDeletedAndRRefusesBeforeAnythingChanges) {
-  const PlantedCase& c = GetParam();
+  const Planting& c = GetParam();
   if (ProgramRunsUnderWine() && !c.OnWindows) GTEST_SKIP() << "wine follows links and pipes as files";
   if (c.NeedsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root makes a device";
   const FolderFiles set = MakeSet();
@@ -267,26 +264,7 @@ TEST_P(PlantedJournalTest, IsNeitherFollowedNorDeletedAndRRefusesBeforeAnythingC
   EXPECT_EQ(after, set);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlantedJournalTest,
-    ::testing::Values(
-        PlantedCase{"LinkOutsideTheFolder", false, false,
-                    [](const std::string& path, const std::string& outside) {
-                      std::filesystem::create_symlink(outside, path);
-                    }},
-        PlantedCase{"LinkToNothing", false, false,
-                    [](const std::string& path, const std::string&) {
-                      std::filesystem::create_symlink("NOWHERE", path);
-                    }},
-        PlantedCase{"Pipe", false, false,
-                    [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
-        PlantedCase{"Folder", true, false,
-                    [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); }},
-        PlantedCase{"Device", false, true,
-                    [](const std::string& path, const std::string&) {
-                      ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-                    }}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedJournalTest, ::testing::ValuesIn(Plantings()), CaseName());
 
 // A journal that fits but belongs to another user (planted in a shared
 // folder) is not put back.
@@ -423,21 +401,9 @@ TEST_P(StaleJournalTest, AnotherSetCopiedInUnderTheNameIsLeftWhole) {
   FolderFiles killedOn;
   FolderFiles copiedIn;
   if (!GetParam().Sets(killedOn, copiedIn)) GTEST_SKIP() << "no sprite corpus at " << GLIMMET_CORPUS_DIR;
-  FolderFiles folderFiles = KilledInTheSplice(killedOn, Replace2);
-  const Bytes journal = folderFiles.at(Journal);
-  folderFiles = copiedIn;
-  folderFiles[Journal] = journal;
-  const std::string plain = PlainExtract(copiedIn);
-
-  TempFolder folder;
-  WriteFolder(folder.Path(), folderFiles);
-  const GlimmetRun extract = RunGlimmet(folder.Path(), ExtractAll);
-  EXPECT_EQ(extract.Stdout, BannerText + Ignored + plain.substr(BannerText.size()));
-  EXPECT_EQ(extract.Status, 0);
-  EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), folderFiles) << "the new set whole, the journal left";
-  const GlimmetRun replace = RunGlimmet(folder.Path(), Replace2);
-  EXPECT_EQ(replace.Stdout, BannerText + Ignored + Refused);
-  EXPECT_EQ(WithoutBmpFiles(ReadFolder(folder.Path())), folderFiles);
+  FolderFiles beside = copiedIn;
+  beside[Journal] = KilledInTheSplice(killedOn, Replace2).at(Journal);
+  ExpectIgnoredAndLeftAlone(beside);
 }
 
 INSTANTIATE_TEST_SUITE_P(

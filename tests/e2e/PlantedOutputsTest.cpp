@@ -5,13 +5,13 @@
 // through it, and nothing waits on a pipe.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "support/CaseName.h"
 #include "support/FaultRuns.h"
+#include "support/PlantedNames.h"
 #include "support/ProgramTexts.h"
 #include "support/ProgramUnderTest.h"
 
@@ -33,15 +33,6 @@ struct CommandCase {
   std::string Created;  // the name the command creates, and shows
 };
 
-struct PlantCase {
-  std::string Name;
-  bool OnWindows;  // wine sees a folder as Windows does, links and pipes not
-  bool NeedsRoot;
-  int Code;
-  // Plants it at path; outside is a file of another folder a link may lead to.
-  void (*Plant)(const std::string& path, const std::string& outside);
-};
-
 const std::vector<CommandCase> Commands = {
     {"ExtractAll", {"x", "SET"}, "SET001.bmp"},
     {"ExtractAllPng", {"--png", "x", "SET"}, "SET001.png"},
@@ -50,24 +41,16 @@ const std::vector<CommandCase> Commands = {
     {"RebuildTab", {"--rebuild-tab", "SET"}, "SET.tab-old"},
 };
 
-const std::vector<PlantCase> Plants = {
-    {"LinkToAFileElsewhere", false, false, 40,
-     [](const std::string& path, const std::string& outside) { std::filesystem::create_symlink(outside, path); }},
-    {"LinkToNothing", false, false, 40,
-     [](const std::string& path, const std::string&) { std::filesystem::create_symlink("NOWHERE", path); }},
-    {"PipeWithoutAReader", false, false, 6,
-     [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0); }},
-    {"Folder", true, false, 21,
-     [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); }},
-    {"Device", false, true, 6,
-     [](const std::string& path, const std::string&) {
-       ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-     }},
-};
+// The error of the create where each planting stands: a link's, a pipe's
+// without a reader (or a device's), a folder's.
+int CreateCode(const Planting& planting) {
+  if (planting.Name.starts_with("Link")) return 40;
+  return planting.Name == "Folder" ? 21 : 6;
+}
 
 struct Planted {
   CommandCase Command;
-  PlantCase Plant;
+  Planting Plant;
   std::string Name;
 };
 void PrintTo(const Planted& c, std::ostream* os) { *os << c.Name; }
@@ -75,7 +58,7 @@ void PrintTo(const Planted& c, std::ostream* os) { *os << c.Name; }
 std::vector<Planted> Table() {
   std::vector<Planted> table;
   for (const CommandCase& command : Commands)
-    for (const PlantCase& plant : Plants) table.push_back({command, plant, command.Name + "_" + plant.Name});
+    for (const Planting& plant : Plantings()) table.push_back({command, plant, command.Name + "_" + plant.Name});
   return table;
 }
 
@@ -83,7 +66,7 @@ class PlantedOutputTest : public ::testing::TestWithParam<Planted> {};
 
 TEST_P(PlantedOutputTest, EndsWithTheCreatesErrorAndWritesNothingThroughIt) {
   const CommandCase& command = GetParam().Command;
-  const PlantCase& plant = GetParam().Plant;
+  const Planting& plant = GetParam().Plant;
   if (ProgramRunsUnderWine() && !plant.OnWindows) GTEST_SKIP() << "wine follows links and pipes as files";
   if (plant.NeedsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root makes a device";
   const FolderFiles set = MakeSet();
@@ -99,10 +82,10 @@ TEST_P(PlantedOutputTest, EndsWithTheCreatesErrorAndWritesNothingThroughIt) {
   options.TimeoutSeconds = 20;
   const GlimmetRun run = RunGlimmet(folder.Path(), command.Arguments, options);
   char code[4];
-  std::snprintf(code, sizeof code, "%03d", plant.Code);
+  std::snprintf(code, sizeof code, "%03d", CreateCode(plant));
   EXPECT_EQ(run.Stdout, BannerText + "Writing " + command.Created + " ... Runtime error " + code + " at create " +
                             command.Created + ".\r\n");
-  EXPECT_EQ(run.Status, plant.Code);
+  EXPECT_EQ(run.Status, CreateCode(plant));
   EXPECT_EQ(std::filesystem::symlink_status(folder / command.Created).type(), planted) << "what stands there stays";
   EXPECT_EQ(ReadFileBytes(elsewhere / "profile"), outside);
   // The pair as it was, and no other file (a link's target is listed too).

@@ -5,7 +5,6 @@
 // set's files open without waiting on a pipe and know the file they are.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,40 +13,21 @@
 #include "base/Failures.h"
 #include "platform/Files.h"
 #include "support/CaseName.h"
+#include "support/PlantedNames.h"
 #include "support/TestFiles.h"
 
 namespace {
 
-struct PlantedCase {
-  std::string Name;
-  bool NeedsRoot;
-  // Plants it at path; outside is a file of another folder a link may lead to.
-  std::function<void(const std::string& path, const std::string& outside)> Plant;
-  int Code;
-};
-void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.Name; }
+// The error of the create where each planting stands.
+int CreateCode(const Planting& planting) {
+  if (planting.Name.starts_with("Link")) return LinkCode;
+  return planting.Name == "Folder" ? EISDIR : NotAFileCode;
+}
 
-const std::vector<PlantedCase> Planted = {
-    {"LinkToAFile", false, [](const std::string& path, const std::string& outside) {
-       std::filesystem::create_symlink(outside, path);
-     }, LinkCode},
-    {"LinkToNothing", false, [](const std::string& path, const std::string&) {
-       std::filesystem::create_symlink("NOWHERE", path);
-     }, LinkCode},
-    {"PipeWithoutAReader", false, [](const std::string& path, const std::string&) {
-       ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
-     }, NotAFileCode},
-    {"Folder", false, [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
-     EISDIR},
-    {"Device", true, [](const std::string& path, const std::string&) {
-       ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-     }, NotAFileCode},
-};
-
-class PlantedOutputTest : public ::testing::TestWithParam<PlantedCase> {};
+class PlantedOutputTest : public ::testing::TestWithParam<Planting> {};
 
 TEST_P(PlantedOutputTest, RefusesAtTheCreateAndWritesNothingThroughIt) {
-  const PlantedCase& c = GetParam();
+  const Planting& c = GetParam();
   if (c.NeedsRoot && ::geteuid() != 0) GTEST_SKIP() << "only root makes a device";
   TempFolder folder;
   TempFolder elsewhere;
@@ -66,7 +46,7 @@ TEST_P(PlantedOutputTest, RefusesAtTheCreateAndWritesNothingThroughIt) {
       create(name);
       ADD_FAILURE() << "not refused";
     } catch (const FileError& error) {
-      EXPECT_EQ(error.Code, c.Code);
+      EXPECT_EQ(error.Code, CreateCode(c));
       EXPECT_EQ(error.Operation, "create");
       EXPECT_EQ(error.Name, name);
     }
@@ -75,7 +55,7 @@ TEST_P(PlantedOutputTest, RefusesAtTheCreateAndWritesNothingThroughIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlantedOutputTest, ::testing::ValuesIn(Planted), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedOutputTest, ::testing::ValuesIn(Plantings()), CaseName());
 
 TEST(CreateOutputFile, MakesANewFileOrEmptiesARegularOneInAnyCase) {
   TempFolder folder;
