@@ -40,8 +40,8 @@ FileHandle OpenPck(const std::string& name, SetUse use, std::optional<FileError>
 }
 
 // The TAB file, opened once: none where nothing stands under its name (a
-// link to nothing stands); anything that stands but is no regular file that
-// opens keeps why it could not be read.
+// link to nothing stands); what stands there but cannot be read as a TAB
+// file keeps why.
 std::optional<TabPart> OpenTab(const std::string& name, SetUse use) {
   if (!NameTaken(name)) return std::nullopt;
   TabPart part;
