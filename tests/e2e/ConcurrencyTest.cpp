@@ -374,7 +374,6 @@ TEST(WriterQueue, AnRAmongReadersInLoopsWaitsOnlyForTheReadersBeforeIt) {
   constexpr int Loops = 4;
   std::atomic<bool> stop = false;
   std::atomic<int> rounds = 0;
-  std::atomic<int> startedAfterTheMark = 0;
   std::atomic<int> oldAfterTheMark = 0;
   std::atomic<int> failed = 0;
   std::vector<std::thread> loops;
@@ -384,7 +383,6 @@ TEST(WriterQueue, AnRAmongReadersInLoopsWaitsOnlyForTheReadersBeforeIt) {
       for (int round = 0; round < 2000 && !stop; ++round) {
         // Marked now, the set is r's before this reader comes.
         const bool after = WriterWantsTheSet(folder / "SET.pck");
-        if (after) ++startedAfterTheMark;
         const GlimmetRun run = RunGlimmet(folder.Path(), {"e", "SET", "2", out});
         if (run.Status != 0) ++failed;
         if (after && ReadFileBytes(folder / out) == oldPicture) ++oldAfterTheMark;
@@ -401,12 +399,17 @@ TEST(WriterQueue, AnRAmongReadersInLoopsWaitsOnlyForTheReadersBeforeIt) {
   };
   EXPECT_TRUE(awaitThat([&] { return rounds >= 2 * Loops; })) << "the readers do not run beside each other";
   ChildProcess writer(GlimmetSetup(folder.Path(), ReplaceA));
-  EXPECT_TRUE(awaitThat([&] { return startedAfterTheMark > 0; })) << "r never marked the set";
+  EXPECT_TRUE(awaitThat([&] { return WriterWantsTheSet(folder / "SET.pck"); })) << "r never marked the set";
+  // A reader that surely comes after the mark (the loops' readers may all
+  // be on their way in, started before it).
+  ChildProcess late(GlimmetSetup(folder.Path(), {"e", "SET", "2", "LATE.bmp"}));
   anchor.Resume();
   EXPECT_EQ(writer.Wait(60s), 0) << "r still waits among the readers";
   stop = true;
   for (std::thread& loop : loops) loop.join();
   EXPECT_EQ(anchor.Reader->Wait(60s), 0);
+  EXPECT_EQ(late.Wait(60s), 0);
+  EXPECT_EQ(ReadFileBytes(folder / "LATE.bmp"), newPicture) << "a reader that came after r marked the set read it before r";
   EXPECT_EQ(oldAfterTheMark, 0) << "readers that came after r marked the set read it before r";
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(ReadFileBytes(folder / "OUT0.bmp"), newPicture);
