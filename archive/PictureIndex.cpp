@@ -22,34 +22,9 @@ void AddEntry(std::vector<std::uint8_t>& bytes, std::uint64_t offset, bool wide)
 // width, so that reading it takes no more memory than the index it gives.
 constexpr std::size_t TabPieceSize = 65536;
 
-// The bytes of a TAB file, handed over in pieces: a TAB file of one piece
-// (every real one) is read once however often its bytes are gone through.
-class TabPieces {
- public:
-  TabPieces(ByteSource& tab, std::uint64_t tabSize)
-      : Tab(tab), Size(tabSize), Buffer(std::min<std::uint64_t>(TabPieceSize, tabSize)) {}
-
-  // Hands onPiece(piece, position) the bytes in turn, until it returns false
-  // or the bytes end.
-  template <typename OnPiece>
-  void Each(OnPiece&& onPiece) {
-    for (std::uint64_t at = 0; at < Size; at += Buffer.size()) {
-      const std::span<std::uint8_t> piece(Buffer.data(), std::min<std::uint64_t>(Buffer.size(), Size - at));
-      if (at != HeldAt) {
-        Tab.ReadAt(at, piece);
-        HeldAt = at;
-      }
-      if (!onPiece(piece, at)) return;
-    }
-  }
-
- private:
-  ByteSource& Tab;
-  std::uint64_t Size;
-  std::vector<std::uint8_t> Buffer;
-  // Where the piece in Buffer starts; none held at first.
-  std::uint64_t HeldAt = ~std::uint64_t{0};
-};
+// The most bytes of the TAB file kept beside an index of entries offsets:
+// no more than the index takes itself, and a piece.
+std::uint64_t KeptBound(std::size_t entries) { return std::uint64_t{entries} * sizeof(std::uint64_t) + TabPieceSize; }
 
 }  // namespace
 
@@ -61,29 +36,52 @@ PictureIndex MissingIndex(std::uint64_t pckSize) {
   return index;
 }
 
-PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pckSize) {
+PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pckSize, std::vector<std::uint8_t>* kept) {
   PictureIndex index;
   index.Offsets = {0, 0};
-
-  // Word 0 is the first entry, always 0, and is never looked at; a zero word
-  // after it marks 4-byte entries, whose high words are 0 in small files.
-  TabPieces pieces(tab, tabSize);
-  pieces.Each([&index](std::span<const std::uint8_t> piece, std::uint64_t at) {
-    for (std::size_t i = 0; i + 2 <= piece.size(); i += 2)
-      if (at + i > 0 && ReadWord(piece, i) == 0) index.WideEntries = true;
-    return !index.WideEntries;
-  });
-  index.LongEntries = index.WideEntries && pckSize > ShortOffsetLimit;
-
-  const std::size_t unit = index.LongEntries ? 4 : 2;
-  index.Offsets.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(tabSize, TabPieceSize)) / unit + 2);
-  pieces.Each([&index, unit](std::span<const std::uint8_t> piece, std::uint64_t at) {
-    for (std::size_t i = 0; i + unit <= piece.size(); i += unit) {
-      const std::uint32_t offset = unit == 4 ? ReadDword(piece, i) : ReadWord(piece, i);
-      if (at + i > 0 && offset != 0) index.Offsets.push_back(offset);
+  if (kept != nullptr) kept->clear();
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(TabPieceSize, tabSize));
+  // Where the piece in the buffer starts (tabSize: none yet).
+  std::uint64_t held = tabSize;
+  // The file is read once, as 2-byte words. Word 0 is the first entry,
+  // always 0, and is never looked at; a zero word after it marks 4-byte
+  // entries, whose high words are 0 in small files. For a PCK file over
+  // 65,535 bytes they are 32-bit offsets: the reading starts again from
+  // position 0 with 4-byte entries (from the piece in hand, when that is the
+  // first, as it is for every 4-byte TAB file but a damaged one).
+  std::size_t unit = 2;
+  for (std::uint64_t at = 0; at < tabSize;) {
+    const std::span<std::uint8_t> piece(buffer.data(), std::min<std::uint64_t>(buffer.size(), tabSize - at));
+    if (held != at) {
+      tab.ReadAt(at, piece);
+      held = at;
+      if (kept != nullptr && kept->size() == at) {
+        if (kept->size() + piece.size() <= KeptBound(index.Offsets.size())) {
+          kept->insert(kept->end(), piece.begin(), piece.end());
+        } else {
+          *kept = {};
+          kept = nullptr;
+        }
+      }
     }
-    return true;
-  });
+    bool again = false;
+    for (std::size_t i = 0; i + unit <= piece.size() && !again; i += unit) {
+      if (at + i == 0) continue;
+      const std::uint32_t offset = unit == 4 ? ReadDword(piece, i) : ReadWord(piece, i);
+      if (offset != 0) {
+        index.Offsets.push_back(offset);
+      } else if (unit == 2 && !index.WideEntries) {
+        index.WideEntries = true;
+        if (pckSize > ShortOffsetLimit) {
+          index.LongEntries = true;
+          index.Offsets.resize(2);
+          unit = 4;
+          again = true;
+        }
+      }
+    }
+    at = again ? 0 : at + piece.size();
+  }
   index.Count = static_cast<std::uint32_t>(index.Offsets.size() - 1);
   index.Offsets.push_back(pckSize);
   return index;

@@ -34,8 +34,13 @@ struct PictureIndex {
 inline constexpr std::uint64_t ShortOffsetLimit = 65535;
 
 // The index of a PCK file of pckSize bytes read from the tabSize bytes of its
-// TAB file, in pieces.
-PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pckSize);
+// TAB file, in pieces, each byte once but where a damaged TAB file's late
+// zero word shows 4-byte entries. With kept, the bytes are kept there as
+// they are read, as long as they take no more memory than the index they
+// give and a piece (so a TAB file of zero bytes, which lists no picture, is
+// not kept): kept then holds all of them, or none.
+PictureIndex ParseIndex(ByteSource& tab, std::uint64_t tabSize, std::uint64_t pckSize,
+                        std::vector<std::uint8_t>* kept = nullptr);
 PictureIndex ParseIndex(std::span<const std::uint8_t> tab, std::uint64_t pckSize);
 
 // The index of a PCK file without a TAB file: the whole file is picture 1.

@@ -1,32 +1,23 @@
 #include "archive/RewriteTab.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "archive/WriteBackSteps.h"
+#include "archive/Splice.h"
 #include "platform/Files.h"
 
 std::string OldTabName(const SpriteFiles& files) { return files.Tab + "-old"; }
 
-TabRewrite PlanTabRewrite(const OpenedSet& set, const PictureIndex& rebuilt) {
-  TabRewrite plan{TabSizeOf(set), SavedIndex(rebuilt), {}};
-  CheckWritable(set);
-  // Nothing of the PCK file is saved: its position is its old length.
-  plan.Journal = JournalFor(set, set.PckSize, plan.TabSize);
-  CheckSizeLimit(set, std::nullopt, std::max(plan.TabSize.value_or(0), plan.Tab.Length()), plan.Journal);
+WriteBackPlan PlanTabRewrite(const OpenedSet& set, const PictureIndex& rebuilt) {
+  // Nothing of the PCK file changes: its splice is empty at its end.
+  const std::uint64_t pckSize = PckSizeOf(set);
+  WriteBackPlan plan{{pckSize, pckSize, {}}, SavedIndex(rebuilt), rebuilt};
+  plan.After.IndexMissing = false;
   return plan;
 }
 
 void CopyOldTab(OpenedSet& set) {
-  std::vector<std::uint8_t> bytes(set.TabSize);
-  ReadBytesAt(*set.Tab, 0, bytes);
-  FileHandle copy = CreateFile(OldTabName(set.Files));
-  WriteBytes(copy, bytes);
+  TabPart& tab = *set.Tab;
+  HeldTabBytes bytes(tab);
+  FileHandle copy = CreateFreshFile(OldTabName(set.Files), *tab.File);
+  ForEachBlock(bytes, 0, tab.Size, [&copy](std::uint64_t, std::span<const std::uint8_t> block) { WriteBytes(copy, block); });
   FlushFile(copy);
   CloseFile(copy);
-}
-
-void RewriteTab(OpenedSet& set, const TabRewrite& plan) {
-  if (plan.TabSize) ReserveGrowth(*set.Tab, *plan.TabSize, plan.Tab.Length());
-  UnderJournal(set, plan.Journal, [&] { WriteTab(set, plan.Tab); });
 }

@@ -13,7 +13,7 @@ ExportWriter MakeExportWriter(PictureFormat format, const GamePalette& palette) 
 
 void ExportPicture(const Canvas& canvas, ExportWriter& writer, const std::string& fileName) {
   const std::span<const std::uint8_t> file = writer.Png ? EncodePng(canvas, *writer.Png) : EncodeBmp(canvas, writer.Bmp);
-  FileHandle picture = CreateFile(fileName);
+  FileHandle picture = CreateOutputFile(fileName);
   WriteBytes(picture, file);
   CloseFile(picture);
 }

@@ -5,6 +5,7 @@
 #include "archive/ReadPictureCode.h"
 #include "archive/ReplacePicture.h"
 #include "base/Failures.h"
+#include "archive/WriteBack.h"
 #include "bitmap/GamePalettes.h"
 #include "bitmap/ImportPicture.h"
 #include "browser/ShowPictures.h"
@@ -54,7 +55,7 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
       // would become index 0 nearly everywhere.
       if (colours.DrawnForOther())
         throw NumberedError{ErrorNumber::OtherColours, OtherColoursMessage(settings.BitmapName, other)};
-      ReplacePicture(set, settings.PictureNumber, canvas);
+      WriteBack(set, ReplacePicture(set, settings.PictureNumber, canvas));
       PrintDone(console);
       if (colours.Lacking() > 0)
         PrintLine(console, LackingColoursNote(settings.BitmapName, colours.Lacking(), settings.PaletteChoice));

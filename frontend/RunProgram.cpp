@@ -51,7 +51,6 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
                          ? SetUse::Write
                          : SetUse::Read;
   OpenedSet set = OpenNamedSet(files, use, Parameter(table, next - 1), console);
-  settings.PckSize = set.PckSize;
   if (numbered) ReadNumberAndBitmap(table, next, set.Index.Count, settings);
   // --check and --rebuild-tab say what the walk finds themselves.
   if (!tabCommand) NoteMissingTab(set, console);

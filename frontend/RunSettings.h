@@ -1,6 +1,6 @@
 #pragma once
-// What one run does, read from the command line and the PCK file before the
-// command starts; the commands only read it.
+// What one run does, read from the command line before the command starts;
+// the commands only read it.
 #include <cstdint>
 #include <string>
 
@@ -26,8 +26,6 @@ struct RunSettings {
   CommandChoice Command = CommandChoice::View;
   // The PCK-File parameter without its extension, folders included.
   std::string BaseName;
-  // Size in bytes of BaseName + ".pck", measured before the index is built.
-  std::uint64_t PckSize = 0;
   // The picture, counted from 1, that ExtractOne writes or Replace replaces.
   std::uint32_t PictureNumber = 1;
   // BMP files, or PNG files with --png or a BMP-File ending in ".png": what

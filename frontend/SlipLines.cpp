@@ -52,10 +52,12 @@ void NoteUnreadOptions(const std::vector<std::string>& words, std::size_t first,
 void NoteMissingTab(OpenedSet& set, Console& console) {
   // Beyond 4 GiB a PCK file without a TAB file is one picture whatever it
   // holds, since a TAB file's offsets end at 32 bits: no walk for it.
-  if (!set.Index.IndexMissing || set.PckSize > MostWalkedPck || NameTaken(set.Files.Tab)) return;
+  // A TAB file that stands but could not be read is there all the same.
+  const std::uint64_t pckSize = PckSizeOf(set);
+  if (!set.Index.IndexMissing || set.Tab || pckSize > MostWalkedPck) return;
   FileSource pck(set.Pck);
   std::uint64_t walked = 0;
-  WalkCodes(pck, set.PckSize, [&walked](const WalkedPicture&) { ++walked; });
+  WalkCodes(pck, pckSize, [&walked](const WalkedPicture&) { ++walked; });
   if (walked > 1) PrintLine(console, MissingTabNote(set.Files, walked));
 }
 

@@ -1,10 +1,9 @@
 #include "frontend/TabCommands.h"
 
-#include <array>
-
 #include "archive/IndexCheck.h"
 #include "archive/RebuildIndex.h"
 #include "archive/RewriteTab.h"
+#include "archive/WriteBack.h"
 #include "base/Failures.h"
 #include "frontend/CheckMessages.h"
 #include "frontend/Messages.h"
@@ -15,13 +14,8 @@ namespace {
 // A TAB file that is there but could not be read when the index was built
 // (a folder, a file without read permission) is not taken for a missing one:
 // the check ends with the failure of reading it.
-void CheckTabReadable(const SpriteFiles& files, const PictureIndex& index) {
-  if (!index.IndexMissing || !NameTaken(files.Tab)) return;
-  FileHandle tab = OpenForReading(files.Tab);
-  std::array<std::uint8_t, 1> first;
-  ReadBytesUpTo(tab, 0, first);
-  CloseFile(tab);
-  throw ShortRead(files.Tab);
+void CheckTabReadable(const OpenedSet& set) {
+  if (set.Tab && !set.Tab->File) throw *set.Tab->ReadFailure;
 }
 
 // What read(source, index) makes of the PCK file's bytes, read once for it
@@ -37,7 +31,7 @@ auto ReadPck(OpenedSet& set, Read&& read) {
 int CheckTabFile(OpenedSet& set, Console& console) {
   const SpriteFiles& files = set.Files;
   const PictureIndex& index = set.Index;
-  CheckTabReadable(files, index);
+  CheckTabReadable(set);
   const IndexCheck check = ReadPck(set, CheckIndex);
   if (index.IndexMissing) {
     PrintLine(console, NoTabLine(files, check.WalkedPictures));
@@ -54,21 +48,23 @@ int CheckTabFile(OpenedSet& set, Console& console) {
 
 void RebuildTabFile(OpenedSet& set, Console& console) {
   const SpriteFiles& files = set.Files;
-  const PictureIndex& index = set.Index;
-  CheckTabReadable(files, index);
-  if (!index.IndexMissing && ReadPck(set, CheckIndex).Describes()) {
-    PrintLine(console, DescribesLine(files, index.Count) + " Nothing changed.");
+  CheckTabReadable(set);
+  const bool tabHeld = !set.Index.IndexMissing;
+  if (tabHeld && ReadPck(set, CheckIndex).Describes()) {
+    PrintLine(console, DescribesLine(files, set.Index.Count) + " Nothing changed.");
     return;
   }
   const PictureIndex rebuilt = ReadPck(set, RebuiltIndex);
-  const TabRewrite plan = PlanTabRewrite(set, rebuilt);
-  if (!index.IndexMissing) {
-    PrintProgress(console, "Writing ", OldTabName(files));
-    CopyOldTab(set);
-    PrintDone(console);
-  }
-  PrintProgress(console, "Writing ", files.Tab);
-  RewriteTab(set, plan);
+  // The copy of the old TAB file is made once the write-back is known to be
+  // possible, and before its journal.
+  WriteBack(set, PlanTabRewrite(set, rebuilt), [&] {
+    if (tabHeld) {
+      PrintProgress(console, "Writing ", OldTabName(files));
+      CopyOldTab(set);
+      PrintDone(console);
+    }
+    PrintProgress(console, "Writing ", files.Tab);
+  });
   PrintDone(console);
   PrintLine(console, DescribesLine(files, rebuilt.Count));
 }

@@ -3,7 +3,9 @@
 // bare calls beneath it are each system's twin (platform/RawFiles.h).
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -88,6 +90,16 @@ FileHandle CreateNewFile(const std::string& name, FileHandle& like) {
 
 FileHandle OpenOwnName(const std::string& name) { return OpenWith(name, OpenKind::ReadOwnName, "open"); }
 
+FileHandle OpenWithoutWaiting(const std::string& name, bool update) {
+  return OpenWith(name, update ? OpenKind::UpdateNoWait : OpenKind::ReadNoWait, "open");
+}
+
+FileHandle CreateOutputFile(const std::string& name) { return OpenWith(name, OpenKind::CreateOutput, "create"); }
+
+FileHandle CreateFreshFile(const std::string& name, FileHandle& like) {
+  return OpenWith(name, OpenKind::CreateFresh, "create", RawModeBits(like.Raw()));
+}
+
 std::size_t ReadBytesUpTo(FileHandle& file, std::uint64_t position, std::span<std::uint8_t> into) {
   NoteFileCall("read", file.Name());
   return Transfer(file, "read", into.size(), [&](std::size_t done, std::size_t& moved) {
@@ -164,30 +176,97 @@ void RemoveOwnName(const std::string& name) {
   Check(RawRemove(name, true), "remove", name);
 }
 
+bool RemoveOwnNameOf(const std::string& name, FileHandle& opened) {
+  NoteFileCall("remove", name);
+  RawFacts standing;
+  if (RawFactsOfName(name, true, standing) != 0) return false;
+  const FileFacts open = FactsOf(opened);
+  if (FileIdentity{standing.Device, standing.Number} != open.Identity) return false;
+  Check(RawRemove(name, true), "remove", name);
+  return true;
+}
+
 void FileSource::ReadAt(std::uint64_t position, std::span<std::uint8_t> into) { ReadBytesAt(File, position, into); }
+
+namespace {
+
+// Waits a moment for another run's lock: says so the first time, and ends
+// the wait when Ctrl-C is pressed.
+void WaitAMoment(bool& waited, const std::function<void()>& onWait) {
+  if (!waited) {
+    waited = true;
+    onWait();
+  }
+  if (BreakRequestPending()) throw BreakRequested{};
+  std::this_thread::sleep_for(LockPoll);
+}
+
+LockOutcome TryLock(FileHandle& file, LockPart part, bool exclusive) {
+  LockOutcome outcome = LockOutcome::Unsupported;
+  Check(RawTryLock(file.Raw(), part, exclusive, outcome), "lock", file.Name());
+  return outcome;
+}
+
+}  // namespace
 
 // A lock that another run holds is asked for again every few milliseconds,
 // not waited for in one blocking call: a blocking wait would go on through
 // Ctrl-C, whose handler lets interrupted calls carry on.
+//
+// The mark that a writer wants the set (as SQLite's pending lock): a writer
+// holds it alone from before it asks for the set until it has the set, and a
+// reader takes it shared for the moment it takes the set. So a reader that
+// comes while a writer waits finds the mark taken and waits too, and the
+// writer waits only for the readers that were in before it.
 bool LockFile(FileHandle& file, bool exclusive, const std::function<void()>& onWait) {
   bool waited = false;
   for (;;) {
-    LockOutcome outcome = LockOutcome::Unsupported;
-    Check(RawTryLock(file.Raw(), exclusive, outcome), "lock", file.Name());
-    if (outcome != LockOutcome::Busy) return outcome == LockOutcome::Taken;
-    if (!waited) {
-      waited = true;
-      onWait();
+    const LockOutcome mark = TryLock(file, LockPart::Wanted, exclusive);
+    if (mark == LockOutcome::Unsupported) return false;
+    if (mark == LockOutcome::Busy) {
+      WaitAMoment(waited, onWait);
+      continue;
     }
-    if (BreakRequestPending()) throw BreakRequested{};
-    std::this_thread::sleep_for(LockPoll);
+    for (;;) {
+      const LockOutcome set = TryLock(file, LockPart::Set, exclusive);
+      if (set != LockOutcome::Busy || !exclusive) {
+        Check(RawUnlock(file.Raw(), LockPart::Wanted), "lock", file.Name());
+        if (set != LockOutcome::Busy) return set == LockOutcome::Taken;
+        break;
+      }
+      // The writer waits for the readers in, holding the mark.
+      WaitAMoment(waited, onWait);
+    }
+    // A writer has the set: the reader waits without the mark.
+    WaitAMoment(waited, onWait);
   }
 }
 
 void ShareLock(FileHandle& file) { Check(RawShareLock(file.Raw()), "lock", file.Name()); }
 
-void UnlockFile(FileHandle& file) { Check(RawUnlock(file.Raw()), "lock", file.Name()); }
+void UnlockFile(FileHandle& file) { Check(RawUnlock(file.Raw(), LockPart::Set), "lock", file.Name()); }
 
-bool IsRegularFile(FileHandle& file) { return RawIsRegular(file.Raw()); }
+FileFacts FactsOf(FileHandle& file) {
+  RawFacts raw;
+  Check(RawFactsOf(file.Raw(), raw), "size", file.Name());
+  return FileFacts{raw.Kind, raw.Size, {raw.Device, raw.Number}};
+}
+
+bool IsRegularFile(FileHandle& file) {
+  RawFacts raw;
+  return RawFactsOf(file.Raw(), raw) == 0 && raw.Kind == FileKind::Regular;
+}
+
+bool NameLeadsTo(const std::string& name, const FileIdentity& file) {
+  RawFacts named;
+  return RawFactsOfName(name, false, named) == 0 && FileIdentity{named.Device, named.Number} == file;
+}
 
 bool OwnedAlike(FileHandle& file, FileHandle& owner) { return RawOwnedAlike(file.Raw(), owner.Raw()); }
+
+bool FindsNoFile(int code) {
+  // Linux's numbers, which every system's file layer reports: EPERM, ENOENT,
+  // ENXIO, EACCES, ENODEV, ENOTDIR, EISDIR, ELOOP.
+  constexpr int Codes[] = {1, 2, 6, 13, 19, 20, 21, 40};
+  return std::find(std::begin(Codes), std::end(Codes), code) != std::end(Codes);
+}

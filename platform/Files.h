@@ -48,13 +48,26 @@ FileHandle OpenForReading(const std::string& name);
 FileHandle OpenForUpdate(const std::string& name);
 // A new empty file, or an existing one emptied ("create").
 FileHandle CreateFile(const std::string& name);
-// A new file under exactly this name, with the permission bits of like: a
-// name that stands already (a file, a link, a pipe, a folder) is the
-// create's error (017), and a link is never followed.
+// A new file under exactly this name, for writing and reading, with the
+// permission bits of like: a name that stands already (a file, a link, a
+// pipe, a folder) is the create's error (017), and a link is never followed.
 FileHandle CreateNewFile(const std::string& name, FileHandle& like);
 // The existing file under exactly this name, for reading; a link is not
 // followed and a pipe not waited on.
 FileHandle OpenOwnName(const std::string& name);
+// The existing file, whatever kind of file it is, for reading (update: and
+// writing), without waiting on a pipe or a device: FactsOf tells what it is.
+FileHandle OpenWithoutWaiting(const std::string& name, bool update);
+// A file the program writes besides the pair (a picture of x or e): a new
+// one, or a regular file of that name emptied. A link is never followed and
+// a pipe never waited on: a link, a pipe, a device or a folder at the name
+// is the create's error (040 for a link, 006 for a pipe or a device, 021 for
+// a folder), and nothing is written through it.
+FileHandle CreateOutputFile(const std::string& name);
+// A new file in place of any regular file of that name (which goes), with
+// the permission bits of like; anything else at the name refuses as
+// CreateOutputFile refuses it.
+FileHandle CreateFreshFile(const std::string& name, FileHandle& like);
 
 // Reads exactly into.size() bytes at the current place; fewer is ShortReadCode.
 void ReadBytes(FileHandle& file, std::span<std::uint8_t> into);
@@ -91,6 +104,9 @@ void FlushFolderOf(const std::string& name);
 void RemoveFile(const std::string& name);
 // Deletes the file of exactly this name.
 void RemoveOwnName(const std::string& name);
+// Deletes the file of exactly this name while it is the open file opened;
+// false, and nothing deleted, when another file stands there now.
+bool RemoveOwnNameOf(const std::string& name, FileHandle& opened);
 // The largest size a file of this process may reach (the file-size limit), or
 // the largest 64-bit number when there is none.
 std::uint64_t FileSizeLimit();
@@ -110,19 +126,51 @@ class FileSource final : public ByteSource {
 // open file, not to the process, and goes with the handle's close. When
 // another run holds it, waiting calls onWait once and then waits until the
 // lock is free, ending with BreakRequested when Ctrl-C is pressed meanwhile.
-// False where the file system offers no locks: the run goes on without.
-// A failure is reported as "lock".
+// A writer that waits marks the set as wanted: readers that come after it
+// wait behind it, so it waits only for the readers that held the set (or
+// were on their way in) when it came, however many come later. False where
+// the file system offers no locks: the run goes on without. A failure is
+// reported as "lock".
 bool LockFile(FileHandle& file, bool exclusive, const std::function<void()>& onWait);
 // An exclusive lock becomes a shared one, without a moment between in which
 // another run could take it.
 void ShareLock(FileHandle& file);
 void UnlockFile(FileHandle& file);
 
+// What a file is: its kind, its size, and what tells it from every other
+// file. A failure is reported as "size".
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+struct FileFacts {
+  FileKind Kind = FileKind::Other;
+  std::uint64_t Size = 0;
+  FileIdentity Identity;
+  bool Regular() const { return Kind == FileKind::Regular; }
+};
+FileFacts FactsOf(FileHandle& file);
 // A regular file: not a folder, a device, a pipe or a link.
 bool IsRegularFile(FileHandle& file);
+// True while the name (links followed, looked up as OpenForReading looks it
+// up) leads to the file of that identity (an open file's, from FactsOf):
+// nothing has been put in its place since.
+bool NameLeadsTo(const std::string& name, const FileIdentity& file);
 // file belongs to the owner of owner, to the user who runs the program or to
 // the administrator (always so where files have no owner).
 bool OwnedAlike(FileHandle& file, FileHandle& owner);
+
+// The error number of a name that the system cannot take (ENAMETOOLONG),
+// as every system's file layer reports it.
+inline constexpr int NameTooLongCode = 36;
+
+// True for the error of an open that finds no file it could read under the
+// name: nothing there (a link to nothing too), a file in place of a folder
+// on the path, a file it may not read, a loop of links, a pipe or device
+// that is not there. What FileExists calls no file; any other failure (an
+// input/output error, too many open files) is one of its own.
+bool FindsNoFile(int code);
 
 // True for a regular file that can be opened for reading.
 bool FileExists(const std::string& name);

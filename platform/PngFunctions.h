@@ -12,12 +12,13 @@
 #include <png.h>
 
 // Every function of the table, by its name without the "png_" prefix.
-#define GLIMMET_PNG_FUNCTIONS(X)                                                                            \
-  X(create_info_struct) X(create_read_struct) X(destroy_read_struct) X(error) X(get_IHDR) X(get_PLTE)     \
-  X(get_bit_depth) X(get_channels) X(get_io_ptr) X(get_rowbytes) X(get_tRNS) X(longjmp) X(read_end)       \
-  X(read_image) X(read_info) X(read_update_info) X(set_chunk_cache_max) X(set_chunk_malloc_max)          \
-  X(set_expand) X(set_gray_to_rgb) X(set_interlace_handling) X(set_keep_unknown_chunks) X(set_longjmp_fn) \
-  X(set_packing) X(set_read_fn) X(set_user_limits)
+#define GLIMMET_PNG_FUNCTIONS(X)                                                                       \
+  X(create_info_struct) X(create_read_struct) X(destroy_read_struct) X(error) X(get_IHDR) X(get_PLTE)  \
+  X(get_bit_depth) X(get_channels) X(get_rowbytes) X(get_tRNS) X(longjmp) X(read_update_info)          \
+  X(process_data) X(progressive_combine_row) X(get_progressive_ptr) X(get_current_pass_number)         \
+  X(get_current_row_number) X(set_progressive_read_fn) X(set_chunk_cache_max) X(set_chunk_malloc_max)  \
+  X(set_expand) X(set_gray_to_rgb) X(set_interlace_handling) X(set_keep_unknown_chunks)                \
+  X(set_longjmp_fn) X(set_packing) X(set_user_limits)
 
 struct PngFunctions {
 #define GLIMMET_PNG_POINTER(name) decltype(&::png_##name) name = nullptr;

@@ -1,8 +1,9 @@
 #include "platform/PngLibrary.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <exception>
+#include <vector>
 
 #include "platform/PngFunctions.h"
 
@@ -19,60 +20,33 @@ jmp_buf& JumpBuffer(png_structp png) { return *Png().set_longjmp_fn(png, longjmp
 // many chunks it keeps; a larger ancillary chunk is skipped with a warning.
 constexpr png_alloc_size_t MostChunkBytes = 1u << 20;
 constexpr png_uint_32 MostKeptChunks = 64;
-// libpng's error handler jumps back to the setjmp of ReadWithLibpng; its
-// warnings (a skipped ancillary chunk, extra image data) change nothing
-// that is read.
+// libpng's error handler jumps back to the setjmp of FeedLibpng; its warnings (a skipped ancillary chunk, extra image
+// data) change nothing that is read.
 void Refuse(png_structp png, png_const_charp) { Png().longjmp(png, 1); }
 void Ignore(png_structp, png_const_charp) {}
 
+// libpng reads the file as it is handed over, piece by piece (its
+// progressive reader): it turns out the rows as their data comes in, and
+// once the last row is out, it inflates no more of the image data, however
+// much more there is (a few megabytes may inflate to gigabytes). The rest of
+// the file is still handed over, to its end chunk, and its chunks' checksums
+// checked.
 struct Reading {
-  ByteSource* Source;
-  PngSamples* Samples;
+  PngSamples* Samples = nullptr;
   png_structp Png = nullptr;
   png_infop Info = nullptr;
-  std::uint64_t Position = 0;
-  std::exception_ptr Failure;
+  bool Interlaced = false;
+  bool Ended = false;
+  png_bytep Rows[PngMostRows] = {};
 };
 
-// A failure of the source is kept, and libpng told to give up, only once
-// the handler is left: the jump then passes no C++ object.
-void ReadPiece(png_structp png, png_bytep data, png_size_t length) {
-  auto& reading = *static_cast<Reading*>(Png().get_io_ptr(png));
-  bool read = false;
-  if (length <= MaxPngBytes && reading.Position <= MaxPngBytes - length) {
-    try {
-      reading.Source->ReadAt(reading.Position, std::span<std::uint8_t>(data, length));
-      read = true;
-    } catch (...) {
-      reading.Failure = std::current_exception();
-    }
-  }
-  if (!read) Png().error(png, "read");
-  PngSamples& samples = *reading.Samples;
-  if (reading.Position < PngStartSize) {
-    const std::size_t start = static_cast<std::size_t>(reading.Position);
-    const std::size_t kept = std::min<std::size_t>(length, PngStartSize - start);
-    std::memcpy(samples.Start.data() + start, data, kept);
-    samples.StartRead = start + kept;
-  }
-  reading.Position += length;
-}
+Reading& ReadingOf(png_structp png) { return *static_cast<Reading*>(Png().get_progressive_ptr(png)); }
 
-void ReadSteps(Reading& reading) {
-  png_structp png = reading.Png;
-  png_infop info = reading.Info;
+// The chunks before the image data are read: the picture's size, palette
+// and transparency, and how its samples are to come.
+void HeaderReady(png_structp png, png_infop info) {
+  Reading& reading = ReadingOf(png);
   PngSamples& samples = *reading.Samples;
-  Png().set_user_limits(png, PngMostColumns, PngMostRows);
-  Png().set_chunk_malloc_max(png, MostChunkBytes);
-  Png().set_chunk_cache_max(png, MostKeptChunks);
-  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: none
-  // of them changes a sample, and libpng checks the length of one that it
-  // would read (a text, a colour profile) with a warning alone, then
-  // allocates all of it.
-  Png().set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  Png().set_read_fn(png, &reading, ReadPiece);
-
-  Png().read_info(png, info);
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int depth = 0;
@@ -84,6 +58,7 @@ void ReadSteps(Reading& reading) {
   samples.Width = width;
   samples.Height = height;
   samples.Indexed = type == PNG_COLOR_TYPE_PALETTE;
+  reading.Interlaced = interlace != PNG_INTERLACE_NONE;
   if (samples.Indexed) {
     png_colorp colours = nullptr;
     int entries = 0;
@@ -112,37 +87,131 @@ void ReadSteps(Reading& reading) {
   samples.Channels = Png().get_channels(png, info);
   samples.SampleBits = Png().get_bit_depth(png, info);
   if (Png().get_rowbytes(png, info) > PngRowStride) Png().error(png, "row");
-
-  png_bytep rows[PngMostRows];
-  for (png_uint_32 r = 0; r < height; ++r) rows[r] = samples.Rows.data() + std::size_t{r} * PngRowStride;
-  Png().read_image(png, rows);
-  Png().read_end(png, nullptr);
+  for (png_uint_32 r = 0; r < height; ++r) reading.Rows[r] = samples.Rows.data() + std::size_t{r} * PngRowStride;
 }
 
-// The setjmp and the libpng objects, and no C++ object besides.
-bool ReadWithLibpng(Reading& reading) {
-  reading.Png = Png().create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
-  if (reading.Png == nullptr) return false;
-  reading.Info = Png().create_info_struct(reading.Png);
-  if (reading.Info == nullptr) {
-    Png().destroy_read_struct(&reading.Png, nullptr, nullptr);
-    return false;
-  }
-  if (setjmp(JumpBuffer(reading.Png))) {
-    Png().destroy_read_struct(&reading.Png, &reading.Info, nullptr);
-    return false;
-  }
-  ReadSteps(reading);
-  Png().destroy_read_struct(&reading.Png, &reading.Info, nullptr);
+// A row, or for an interlaced file a pass's share of it, put in its place.
+void RowReady(png_structp png, png_bytep row, png_uint_32 number, int) {
+  Reading& reading = ReadingOf(png);
+  if (number < reading.Samples->Height) Png().progressive_combine_row(png, reading.Rows[number], row);
+}
+
+void EndReached(png_structp png, png_infop) { ReadingOf(png).Ended = true; }
+
+// Hands libpng the next bytes of the file; the setjmp and the libpng
+// objects, and no C++ object besides. False when libpng refuses the file.
+bool FeedLibpng(Reading& reading, png_bytep bytes, std::size_t size) {
+  if (setjmp(JumpBuffer(reading.Png))) return false;
+  Png().process_data(reading.Png, reading.Info, bytes, size);
   return true;
+}
+
+bool FeedLibpng(Reading& reading, std::span<std::uint8_t> bytes) { return FeedLibpng(reading, bytes.data(), bytes.size()); }
+
+// Every row is out: past the last row of a plain file, past the last pass of
+// an interlaced one.
+bool RowsRead(const Reading& reading) {
+  if (!reading.Samples->HeaderRead) return false;
+  if (reading.Interlaced) return Png().get_current_pass_number(reading.Png) >= 7;
+  return Png().get_current_row_number(reading.Png) >= reading.Samples->Height;
+}
+
+// The libpng objects of a reading, let go however it ends.
+struct ReadStructs {
+  explicit ReadStructs(Reading& reading) : Of(reading) {}
+  ~ReadStructs() {
+    if (Of.Png != nullptr) Png().destroy_read_struct(&Of.Png, Of.Info != nullptr ? &Of.Info : nullptr, nullptr);
+  }
+  ReadStructs(const ReadStructs&) = delete;
+  ReadStructs& operator=(const ReadStructs&) = delete;
+  Reading& Of;
+};
+
+// The file's bytes from position on, read as they are needed; its first
+// bytes kept for what a refusal of the header is judged by.
+class FileReader {
+ public:
+  FileReader(ByteSource& source, PngSamples& samples) : Source(source), Samples(samples) {}
+  // The next size bytes, at most MaxPngBytes in all; false past that.
+  bool Read(std::span<std::uint8_t> into) {
+    if (into.size() > MaxPngBytes || Position > MaxPngBytes - into.size()) return false;
+    Source.ReadAt(Position, into);
+    if (Position < PngStartSize) {
+      const std::size_t start = static_cast<std::size_t>(Position);
+      const std::size_t kept = std::min<std::size_t>(into.size(), PngStartSize - start);
+      std::memcpy(Samples.Start.data() + start, into.data(), kept);
+      Samples.StartRead = start + kept;
+    }
+    Position += into.size();
+    return true;
+  }
+  // Passes over size bytes unread; false past MaxPngBytes.
+  bool Skip(std::uint64_t size) {
+    if (size > MaxPngBytes || Position > MaxPngBytes - size) return false;
+    Position += size;
+    return true;
+  }
+
+ private:
+  ByteSource& Source;
+  PngSamples& Samples;
+  std::uint64_t Position = 0;
+};
+
+// An ancillary chunk (lower-case first letter) other than tRNS changes no
+// sample: after the first chunk it is passed over unread. (libpng would read
+// a text or a colour profile whole into memory, and only warn about its
+// length.)
+bool Unread(const std::array<std::uint8_t, 8>& header, bool first) {
+  const bool ancillary = (header[4] & 0x20) != 0;
+  return !first && ancillary && std::memcmp(header.data() + 4, "tRNS", 4) != 0;
+}
+
+// Hands the file over chunk by chunk until libpng has read its end chunk;
+// false when libpng refuses it, or the file runs past MaxPngBytes.
+bool ReadChunks(Reading& reading, FileReader& file) {
+  std::array<std::uint8_t, 8> signature;
+  if (!file.Read(signature) || !FeedLibpng(reading, signature)) return false;
+  std::vector<std::uint8_t> piece;
+  for (bool first = true; !reading.Ended; first = false) {
+    std::array<std::uint8_t, 8> header;
+    if (!file.Read(header)) return false;
+    const std::uint64_t rest = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
+                               std::uint64_t{header[2]} << 8 | header[3];
+    // The chunk's data and its checksum.
+    const std::uint64_t length = rest + 4;
+    if (Unread(header, first)) {
+      if (!file.Skip(length)) return false;
+      continue;
+    }
+    if (!FeedLibpng(reading, header)) return false;
+    for (std::uint64_t done = 0; done < length && !reading.Ended;) {
+      piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(length - done, 65536)));
+      if (!file.Read(piece) || !FeedLibpng(reading, piece)) return false;
+      done += piece.size();
+    }
+  }
+  return RowsRead(reading);
 }
 
 }  // namespace
 
 bool ReadPngSamples(ByteSource& source, PngSamples& samples) {
   LoadPng();
-  Reading reading{&source, &samples, nullptr, nullptr, 0, nullptr};
-  const bool read = ReadWithLibpng(reading);
-  if (reading.Failure) std::rethrow_exception(reading.Failure);
-  return read;
+  Reading reading;
+  reading.Samples = &samples;
+  const ReadStructs structs(reading);
+  reading.Png = Png().create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
+  if (reading.Png == nullptr) return false;
+  reading.Info = Png().create_info_struct(reading.Png);
+  if (reading.Info == nullptr) return false;
+  Png().set_user_limits(reading.Png, PngMostColumns, PngMostRows);
+  Png().set_chunk_malloc_max(reading.Png, MostChunkBytes);
+  Png().set_chunk_cache_max(reading.Png, MostKeptChunks);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped: none of them
+  // changes a sample.
+  Png().set_keep_unknown_chunks(reading.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  Png().set_progressive_read_fn(reading.Png, &reading, HeaderReady, RowReady, EndReached);
+  FileReader file(source, samples);
+  return ReadChunks(reading, file);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures how close `e` and `x` come to the file work they must do: each is
+# Measures how close `x`, `e` and `r` come to the file work they must do: each is
 # timed against a small C program that opens, reads, creates and writes the
 # same files and prints the same texts, without decoding (tools/bench/).
 # The runs alternate, A B A B ..., and the ratio is taken pair by pair; a
@@ -13,6 +13,9 @@
 #   e: `glimmet e SPRITES 500 PIC.bmp` against ExtractOneFloor
 #   --png x: `glimmet --png x SET` against `glimmet x SET`, the same way, for
 #      both sets, and the PNG files' total size against the BMP files'
+#   r: `glimmet r BIG N PIC.bmp` on a set of 100 MB against cp and sync of
+#      the pair: a code of the old length, a longer and a shorter one, and
+#      the last picture
 # Usage: tools/bench.sh [FOLDER]   (FOLDER: where the sets go; default a new
 # temporary folder, deleted at the end). Builds build/glimmet first. Needs
 # bash, cmake, ninja and a C compiler (CC, default cc). The corpus is looked
@@ -109,3 +112,28 @@ if [ -n "$tank" ]; then
   echo "--png x of TANK01 against x (BMP files), target median at most 1.6:"
   png_against_bmp "$work/tb/TANK01" TANK0
 fi
+
+# r on a set of 100 MB (128,000 pictures of the bench set, 512 KB of TAB
+# file) against copying the pair with cp and flushing the copy with sync:
+# the least a tool that rewrites the pair would do. Three replacements of
+# picture 64,001: a code of the old length, which writes that picture
+# alone, and a longer and a shorter one, which move the 50 MB after it; and
+# a longer last picture, which moves nothing. Before each timed r, an
+# untimed one puts the other picture back. No target.
+echo "r on a set of 100 MB against cp and sync of the pair, no target:"
+mkdir "$work/r" "$work/copy"
+"$tools/MakeBenchSet" "$work/r/BIG" 128000
+"$glimmet" e "$work/r/BIG" 9 "$work/r/LONG.bmp" >/dev/null
+"$glimmet" e "$work/r/BIG" 1 "$work/r/SHORT.bmp" >/dev/null
+r_put() { echo "'$glimmet' r '$work/r/$1' $2 '$work/r/$3.bmp' >/dev/null"; }
+eval "$(r_put BIG 64001 SHORT)"
+for r_case in "same length:BIG:64001:SHORT:" "longer:BIG:64001:LONG:SHORT" "shorter:BIG:64001:SHORT:LONG" \
+              "last picture, longer:BIG:128000:LONG:SHORT"; do
+  IFS=: read -r r_name r_set r_number r_picture r_before <<<"$r_case"
+  r_prepare=""
+  [ -z "$r_before" ] || r_prepare=$(r_put "$r_set" "$r_number" "$r_before")
+  r_copy="cp -f '$work/r/$r_set.PCK' '$work/r/$r_set.TAB' '$work/copy/' && sync '$work/copy/$r_set.PCK' '$work/copy/$r_set.TAB'"
+  echo "  $r_name:"
+  "$tools/PairedRuns" 11 "$r_prepare" "" -- "$glimmet" r "$work/r/$r_set" "$r_number" "$work/r/$r_picture.bmp" \
+    -- sh -c "$r_copy"
+done

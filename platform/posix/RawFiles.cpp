@@ -45,12 +45,19 @@ int OpenPath(const std::string& path, int flags, mode_t mode, RawHandle& handle)
   return 0;
 }
 
-// The lock covers the whole file: the locks of these descriptions are only
-// advisory, so they hold nothing of its bytes from another program.
-int SetLock(int fd, short type, int& error) {
+// The set's lock covers the file and far beyond its end, all but the byte
+// of the mark of a writer that wants the set, which lies past every byte of
+// it: the locks of these descriptions are only advisory, so they hold
+// nothing of its bytes from another program. (A lock of the whole file, as
+// runs before the mark took it, covers both parts.)
+constexpr off_t WantedByte = off_t{1} << 62;
+
+int SetLock(int fd, LockPart part, short type, int& error) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
+  lock.l_start = part == LockPart::Set ? 0 : WantedByte;
+  lock.l_len = part == LockPart::Set ? WantedByte : 1;
   int result;
   do {
     result = ::fcntl(fd, F_OFD_SETLK, &lock);
@@ -59,27 +66,109 @@ int SetLock(int fd, short type, int& error) {
   return result;
 }
 
+FileKind KindOf(mode_t mode) {
+  return S_ISREG(mode) ? FileKind::Regular : S_ISDIR(mode) ? FileKind::Folder : FileKind::Other;
+}
+
+void FactsFrom(const struct stat& info, RawFacts& facts) {
+  facts.Kind = KindOf(info.st_mode);
+  facts.Size = static_cast<std::uint64_t>(info.st_size);
+  facts.Device = static_cast<std::uint64_t>(info.st_dev);
+  facts.Number = static_cast<std::uint64_t>(info.st_ino);
+}
+
+// The bits exactly, whatever the process's mask took away. A file system
+// without permission bits (FAT) refuses; the file then has no more rights
+// than the mask left, which is never more than asked for.
+void GiveModeBits(int fd, std::uint32_t modeBits) {
+  Retried([&] { return ::fchmod(fd, static_cast<mode_t>(modeBits)); });
+}
+
+// A name a file of its own cannot be made new under, without opening it:
+// a link, a pipe, a device or a folder refuses with the error its open for
+// writing would give, a regular file gives way.
+int StandingRefusal(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(info.st_mode)) return LinkCode;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  return S_ISREG(info.st_mode) ? 0 : NotAFileCode;
+}
+
+constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+
+// A file the program writes besides the pair. A name its folder does not
+// hold yet is made new, where no link, pipe or folder can stand in the way;
+// one that stands is opened as it is, without following a link or waiting
+// on a pipe, emptied, and kept only when it is a regular file. Each new file
+// of x takes the one call that it took before. Should the name come or go
+// between the two, the other way is tried once more.
+int OpenOutput(const NameLookup& found, RawHandle& handle) {
+  bool standing = found.Standing;
+  for (int attempt = 0; attempt < 3; ++attempt, standing = !standing) {
+    if (!standing) {
+      const int code = OpenPath(found.Path, NewFileFlags, 0666, handle);
+      if (code == 0) NoteCreated(found);
+      if (code != EEXIST) return code;
+      continue;
+    }
+    const int code = OpenPath(found.Path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK, 0, handle);
+    if (code == ENOENT) continue;
+    if (code != 0) return code;
+    struct stat info;
+    if (::fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) return 0;
+    ::close(handle);
+    return NotAFileCode;
+  }
+  return EEXIST;
+}
+
+// A new file in place of a regular file of that name.
+int OpenFresh(const NameLookup& found, std::uint32_t modeBits, RawHandle& handle) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int code = OpenPath(found.Path, NewFileFlags, static_cast<mode_t>(modeBits), handle);
+    if (code == 0) {
+      NoteCreatedExactly(found.Path);
+      GiveModeBits(handle, modeBits);
+      return 0;
+    }
+    if (code != EEXIST) return code;
+    if (const int refusal = StandingRefusal(found.Path); refusal != 0) return refusal;
+    if (::unlink(found.Path.c_str()) != 0 && errno != ENOENT) return errno;
+    NoteRemoved(found.Path);
+  }
+  return EEXIST;
+}
+
 }  // namespace
 
 int RawOpen(const std::string& name, OpenKind kind, std::uint32_t modeBits, RawHandle& handle) {
   switch (kind) {
     case OpenKind::CreateNew: {
-      const int code = OpenPath(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(modeBits), handle);
+      // Read too: a journal is read back through the handle it was written through.
+      const int code = OpenPath(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, static_cast<mode_t>(modeBits), handle);
       if (code != 0) return code;
       NoteCreatedExactly(name);
-      // The bits exactly, whatever the process's mask took away. A file
-      // system without permission bits (FAT) refuses; the file then has no
-      // more rights than the mask left, which is never more than asked for.
-      Retried([&] { return ::fchmod(handle, static_cast<mode_t>(modeBits)); });
+      GiveModeBits(handle, modeBits);
       return 0;
     }
     case OpenKind::ReadOwnName:
       return OpenPath(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, handle);
+    case OpenKind::CreateOutput:
+      return OpenOutput(LookUpName(name), handle);
+    case OpenKind::CreateFresh:
+      return OpenFresh(LookUpName(name), modeBits, handle);
     default:
       break;
   }
   const NameLookup found = LookUpName(name);
-  const int flags = kind == OpenKind::Read ? O_RDONLY : kind == OpenKind::Update ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
+  // O_NONBLOCK changes nothing for a regular file's reads and writes; it only
+  // keeps a pipe or a device from holding the open up.
+  int flags = O_WRONLY | O_CREAT | O_TRUNC;
+  if (kind == OpenKind::Read) flags = O_RDONLY;
+  if (kind == OpenKind::Update) flags = O_RDWR;
+  if (kind == OpenKind::ReadNoWait) flags = O_RDONLY | O_NONBLOCK;
+  if (kind == OpenKind::UpdateNoWait) flags = O_RDWR | O_NONBLOCK;
   const int code = OpenPath(found.Path, flags, 0666, handle);
   if (code == 0 && kind == OpenKind::Create) NoteCreated(found);
   return code;
@@ -164,9 +253,9 @@ int RawRemove(const std::string& name, bool exact) {
   return 0;
 }
 
-int RawTryLock(RawHandle handle, bool exclusive, LockOutcome& outcome) {
+int RawTryLock(RawHandle handle, LockPart part, bool exclusive, LockOutcome& outcome) {
   int error = 0;
-  if (SetLock(handle, exclusive ? F_WRLCK : F_RDLCK, error) == 0) {
+  if (SetLock(handle, part, exclusive ? F_WRLCK : F_RDLCK, error) == 0) {
     outcome = LockOutcome::Taken;
     return 0;
   }
@@ -183,19 +272,30 @@ int RawTryLock(RawHandle handle, bool exclusive, LockOutcome& outcome) {
 
 int RawShareLock(RawHandle handle) {
   int error = 0;
-  SetLock(handle, F_RDLCK, error);
+  SetLock(handle, LockPart::Set, F_RDLCK, error);
   return error;
 }
 
-int RawUnlock(RawHandle handle) {
+int RawUnlock(RawHandle handle, LockPart part) {
   int error = 0;
-  SetLock(handle, F_UNLCK, error);
+  SetLock(handle, part, F_UNLCK, error);
   return error;
 }
 
-bool RawIsRegular(RawHandle handle) {
+int RawFactsOf(RawHandle handle, RawFacts& facts) {
   struct stat info;
-  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+  if (::fstat(handle, &info) != 0) return errno;
+  FactsFrom(info, facts);
+  return 0;
+}
+
+int RawFactsOfName(const std::string& name, bool ownName, RawFacts& facts) {
+  struct stat info;
+  if (name.empty()) return ENOENT;
+  const int result = ownName ? ::lstat(name.c_str(), &info) : ::stat(FindName(name).c_str(), &info);
+  if (result != 0) return errno;
+  FactsFrom(info, facts);
+  return 0;
 }
 
 bool RawOwnedAlike(RawHandle file, RawHandle owner) {

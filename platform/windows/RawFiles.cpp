@@ -102,10 +102,50 @@ int SetEnd(HANDLE handle, std::uint64_t length) {
   return ::SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? 0 : LastError();
 }
 
-// The set's lock is one byte far past any data a sprite set holds: a lock on
-// Windows keeps other programs from the bytes it covers, and no program
-// reads there.
+// The set's lock is one byte far past any data a sprite set holds, and the
+// mark of a writer that wants the set the byte after it: a lock on Windows
+// keeps other programs from the bytes it covers, and no program reads there.
 constexpr std::uint64_t LockedByte = std::uint64_t{1} << 62;
+
+OVERLAPPED LockAt(LockPart part) { return At(part == LockPart::Set ? LockedByte : LockedByte + 1); }
+
+// What stands open as handle: a regular file, a folder, or anything else (a
+// device, a pipe, a reparse point opened as itself).
+int Facts(HANDLE handle, RawFacts& facts) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    facts = RawFacts{};
+    return 0;
+  }
+  if (!::GetFileInformationByHandle(handle, &info)) return LastError();
+  facts.Kind = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FileKind::Other
+               : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? FileKind::Folder
+                                                                            : FileKind::Regular;
+  facts.Size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+  facts.Device = info.dwVolumeSerialNumber;
+  facts.Number = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+  return 0;
+}
+
+// An output file that stood already, opened as itself: kept, emptied, only
+// when it is a regular file.
+int KeptOutput(HANDLE opened) {
+  if (::GetFileType(opened) != FILE_TYPE_DISK) return NotAFileCode;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(opened, &info)) return LastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LinkCode;
+  return SetEnd(opened, 0);
+}
+
+// What stands under a name that a new file cannot be made under: a
+// regular file gives way, anything else refuses as CreateOutput would.
+int StandingRefusal(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return LinkCode;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FolderErrorCode;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? NotAFileCode : 0;
+}
 
 }  // namespace
 
@@ -117,17 +157,49 @@ int RawOpen(const std::string& name, OpenKind kind, std::uint32_t, RawHandle& ha
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   switch (kind) {
     case OpenKind::Read:
+    case OpenKind::ReadNoWait:
       break;
     case OpenKind::Update:
+    case OpenKind::UpdateNoWait:
       access = GENERIC_READ | GENERIC_WRITE;
       break;
+    case OpenKind::CreateOutput: {
+      // A name that stands is opened as itself, a reparse point too, and
+      // kept only as a regular file; a new one is made as any file.
+      const HANDLE opened = Open(*path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+      if (opened == INVALID_HANDLE_VALUE) return OpenErrorCode(::GetLastError(), name);
+      if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (const int code = KeptOutput(opened); code != 0) {
+          ::CloseHandle(opened);
+          return code;
+        }
+      }
+      handle = opened;
+      return 0;
+    }
+    case OpenKind::CreateFresh:
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        const HANDLE made = Open(*path, GENERIC_WRITE, CREATE_NEW);
+        if (made != INVALID_HANDLE_VALUE) {
+          handle = made;
+          return 0;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return OpenErrorCode(error, name);
+        if (const int refusal = StandingRefusal(*path); refusal != 0) return refusal;
+        if (!::DeleteFileW(path->c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+          return OpenErrorCode(::GetLastError(), name);
+      }
+      return LinuxErrorCode(ERROR_FILE_EXISTS);
     case OpenKind::Create:
       access = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
       break;
     case OpenKind::CreateNew:
       // The folder's rights pass to the new file, as the PCK file got them.
-      access = GENERIC_WRITE;
+      // Read too: a journal is read back through the handle it was written
+      // through.
+      access = GENERIC_READ | GENERIC_WRITE;
       disposition = CREATE_NEW;
       break;
     case OpenKind::ReadOwnName:
@@ -219,8 +291,8 @@ int RawRemove(const std::string& name, bool) {
   return ::DeleteFileW(path->c_str()) ? 0 : OpenErrorCode(::GetLastError(), name);
 }
 
-int RawTryLock(RawHandle handle, bool exclusive, LockOutcome& outcome) {
-  OVERLAPPED at = At(LockedByte);
+int RawTryLock(RawHandle handle, LockPart part, bool exclusive, LockOutcome& outcome) {
+  OVERLAPPED at = LockAt(part);
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
   if (::LockFileEx(handle, flags, 0, 1, 0, &at)) {
     outcome = LockOutcome::Taken;
@@ -238,24 +310,33 @@ int RawTryLock(RawHandle handle, bool exclusive, LockOutcome& outcome) {
   return LinuxErrorCode(error);
 }
 
-int RawUnlock(RawHandle handle) {
-  OVERLAPPED at = At(LockedByte);
+int RawUnlock(RawHandle handle, LockPart part) {
+  OVERLAPPED at = LockAt(part);
   return ::UnlockFileEx(handle, 0, 1, 0, &at) ? 0 : LastError();
 }
 
 // Locks of one handle stack: a shared lock taken over its own exclusive one
 // stands once the exclusive one, which goes first, is let go.
 int RawShareLock(RawHandle handle) {
-  OVERLAPPED at = At(LockedByte);
+  OVERLAPPED at = LockAt(LockPart::Set);
   if (!::LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return LastError();
-  return RawUnlock(handle);
+  return RawUnlock(handle, LockPart::Set);
 }
 
-bool RawIsRegular(RawHandle handle) {
-  if (::GetFileType(handle) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION info{};
-  return ::GetFileInformationByHandle(handle, &info) &&
-         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+int RawFactsOf(RawHandle handle, RawFacts& facts) { return Facts(handle, facts); }
+
+int RawFactsOfName(const std::string& name, bool ownName, RawFacts& facts) {
+  const std::optional<std::wstring> path = WideName(name);
+  if (!path) return LinuxErrorCode(ERROR_INVALID_NAME);
+  // Attributes alone need no right to read the file; a folder opens only
+  // with backup semantics.
+  const HANDLE opened =
+      ::CreateFileW(path->c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | (ownName ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return OpenErrorCode(::GetLastError(), name);
+  const int code = Facts(opened, facts);
+  ::CloseHandle(opened);
+  return code;
 }
 
 // A file's owner is no part of what Windows gives a program cheaply; the

@@ -3,10 +3,13 @@
 // says so once and can be stopped with Ctrl-C while it waits.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -15,6 +18,7 @@
 #include "support/CaseName.h"
 #include "support/FaultRuns.h"
 #include "support/ProgramTexts.h"
+#include "support/ProgramUnderTest.h"
 
 namespace {
 
@@ -73,19 +77,6 @@ std::string WithoutWaiting(const std::string& output, bool& waited) {
   waited = output.starts_with(BannerText + Waiting);
   return waited ? BannerText + output.substr(BannerText.size() + Waiting.size()) : output;
 }
-
-// Waits until what(child) holds text; false after a while.
-bool AwaitText(const ChildProcess& child, const std::function<std::string(const ChildProcess&)>& what,
-               const std::string& text) {
-  for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
-    if (what(child).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
-
-std::string OutputOf(const ChildProcess& child) { return child.Output(); }
-std::string ErrorsOf(const ChildProcess& child) { return child.Errors(); }
 
 // Starts two runs together on the folder: each ends with status 0 and
 // prints what it prints alone, but for a "Waiting" line, and at most one of
@@ -200,7 +191,7 @@ struct PausedWriteBack {
       pauseAt = JournalOnDisk(LoggedCalls(RunWithFault(copy.Path(), ReplaceA, 0, 0)), "SET.pck-journal") + 1;
     }
     Writer = std::make_unique<ChildProcess>(FaultSetup(Folder.Path(), ReplaceA, pauseAt, PauseThere));
-    Paused = AwaitText(*Writer, ErrorsOf, "paused\n");
+    Paused = AwaitOutput(*Writer, "paused\n", true);
     Journal = ReadFileBytes(Folder / "SET.pck-journal");
   }
   void Resume() const { WriteFileBytes(Folder / "RESUME", {}); }
@@ -225,7 +216,7 @@ TEST_P(WaitForWriteBackTest, SaysItWaitsAndWorksOnTheFinishedPair) {
   PausedWriteBack writeBack(before);
   ASSERT_TRUE(writeBack.Paused);
   ChildProcess other(GlimmetSetup(writeBack.Folder.Path(), c.Arguments));
-  ASSERT_TRUE(AwaitText(other, OutputOf, Waiting)) << other.Output();
+  ASSERT_TRUE(AwaitOutput(other, Waiting)) << other.Output();
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(other.Wait(0ms).has_value()) << "it did not wait: " << other.Output();
   EXPECT_EQ(ReadFileBytes(writeBack.Folder / "SET.pck-journal"), writeBack.Journal);
@@ -247,7 +238,7 @@ TEST(WaitForWriteBack, CtrlCEndsTheWaitWithCaretCAndStatus255) {
   PausedWriteBack writeBack(before);
   ASSERT_TRUE(writeBack.Paused);
   ChildProcess reader(GlimmetSetup(writeBack.Folder.Path(), {"x", "SET"}));
-  ASSERT_TRUE(AwaitText(reader, OutputOf, Waiting)) << reader.Output();
+  ASSERT_TRUE(AwaitOutput(reader, Waiting)) << reader.Output();
   reader.Signal(SIGINT);
   EXPECT_EQ(reader.Wait(10s), 255);
   EXPECT_EQ(reader.Output(), BannerText + Waiting + "^C\r\n");
@@ -288,6 +279,162 @@ TEST(Concurrency, RebuildTabBesideAReplacementLeavesASoundSet) {
     EXPECT_EQ(check.Status, 0) << check.Stdout;
     if (HasFailure()) return;
   }
+}
+
+// An x that holds the set, paused before it creates its first picture.
+struct PausedReader {
+  explicit PausedReader(const std::string& folder) : Folder(folder) {
+    std::size_t create = 0;
+    {
+      TempFolder copy;
+      WriteFolder(copy.Path(), ReadFolder(folder));
+      create = FindCall(LoggedCalls(RunWithFault(copy.Path(), {"x", "SET"}, 0, 0)), 0, "create", "SET001.bmp");
+    }
+    Reader = std::make_unique<ChildProcess>(FaultSetup(folder, {"x", "SET"}, create, PauseThere));
+    Paused = create > 0 && AwaitOutput(*Reader, "paused\n", true);
+  }
+  void Resume() const { WriteFileBytes(Folder + "/RESUME", {}); }
+
+  std::string Folder;
+  std::unique_ptr<ChildProcess> Reader;
+  bool Paused = false;
+};
+
+const std::vector<std::string> ExtractTwo = {"e", "SET", "2", "OUT.bmp"};
+
+// A reader that holds the set, paused; an r that waits for it; and an e
+// that came after the r, waiting behind it.
+struct QueueBehindAWriter {
+  explicit QueueBehindAWriter(const FolderFiles& before) {
+    WriteFolder(Folder.Path(), before);
+    First = std::make_unique<PausedReader>(Folder.Path());
+    if (!First->Paused) return;
+    Writer = std::make_unique<ChildProcess>(GlimmetSetup(Folder.Path(), ReplaceA));
+    if (!AwaitOutput(*Writer, Waiting)) return;
+    Later = std::make_unique<ChildProcess>(GlimmetSetup(Folder.Path(), ExtractTwo));
+    LaterWaits = AwaitOutput(*Later, Waiting);
+  }
+
+  TempFolder Folder;
+  std::unique_ptr<PausedReader> First;
+  std::unique_ptr<ChildProcess> Writer;
+  std::unique_ptr<ChildProcess> Later;
+  bool LaterWaits = false;
+};
+
+// An r that waits for a reader marks the set as wanted: a reader that
+// comes after it waits behind it, and reads the pair r leaves.
+TEST(WriterQueue, AReaderThatComesWhileAWriterWaitsWaitsBehindIt) {
+  const FolderFiles before = MakeSet();
+  const Alone replaced = RunAlone(before, ReplaceA);
+  const Alone expected = RunAlone(replaced.Files, ExtractTwo);
+  const QueueBehindAWriter queue(before);
+  ASSERT_TRUE(queue.LaterWaits) << "the later reader did not wait";
+
+  queue.First->Resume();
+  EXPECT_EQ(queue.First->Reader->Wait(60s), 0);
+  EXPECT_EQ(queue.Writer->Wait(60s), 0);
+  EXPECT_EQ(queue.Writer->Output(), BannerText + Waiting + replaced.Output.substr(BannerText.size()));
+  EXPECT_EQ(queue.Later->Wait(60s), 0);
+  EXPECT_EQ(queue.Later->Output(), BannerText + Waiting + expected.Output.substr(BannerText.size()));
+  EXPECT_EQ(ReadFileBytes(queue.Folder / "OUT.bmp"), expected.Files.at("OUT.bmp")) << "the later reader read the old pair";
+}
+
+// Whether a run holds the mark of a writer that wants the set: the one
+// byte past the set's lock, which only a writer takes alone.
+bool WriterWantsTheSet(const std::string& pck) {
+  const int fd = ::open(pck.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_RDLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = off_t{1} << 62;
+  probe.l_len = 1;
+  const bool wanted = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+  ::close(fd);
+  return wanted;
+}
+
+// Readers in loops keep the set shared without a moment free. An r among
+// them waits for the readers that held the set when it came, not for those
+// that come after it: it ends, and no reader that started once r had
+// marked the set read the pair before r changed it.
+TEST(WriterQueue, AnRAmongReadersInLoopsWaitsOnlyForTheReadersBeforeIt) {
+  if (ProgramRunsUnderWine()) GTEST_SKIP() << "wine keeps its locks to itself";
+  const FolderFiles before = MakeSet();
+  const Bytes oldPicture = RunAlone(before, ExtractTwo).Files.at("OUT.bmp");
+  const Bytes newPicture = RunAlone(RunAlone(before, ReplaceA).Files, ExtractTwo).Files.at("OUT.bmp");
+  ASSERT_NE(oldPicture, newPicture);
+  TempFolder folder;
+  WriteFolder(folder.Path(), before);
+  // The set is held from the start, so that r has to wait.
+  const PausedReader anchor(folder.Path());
+  ASSERT_TRUE(anchor.Paused);
+
+  constexpr int Loops = 4;
+  std::atomic<bool> stop = false;
+  std::atomic<int> rounds = 0;
+  std::atomic<int> oldAfterTheMark = 0;
+  std::atomic<int> failed = 0;
+  std::vector<std::thread> loops;
+  for (int loop = 0; loop < Loops; ++loop) {
+    loops.emplace_back([&, loop] {
+      const std::string out = "OUT" + std::to_string(loop) + ".bmp";
+      for (int round = 0; round < 2000 && !stop; ++round) {
+        // Marked now, the set is r's before this reader comes.
+        const bool after = WriterWantsTheSet(folder / "SET.pck");
+        const GlimmetRun run = RunGlimmet(folder.Path(), {"e", "SET", "2", out});
+        if (run.Status != 0) ++failed;
+        if (after && ReadFileBytes(folder / out) == oldPicture) ++oldAfterTheMark;
+        ++rounds;
+      }
+    });
+  }
+  const auto awaitThat = [](const std::function<bool()>& done) {
+    for (auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(awaitThat([&] { return rounds >= 2 * Loops; })) << "the readers do not run beside each other";
+  ChildProcess writer(GlimmetSetup(folder.Path(), ReplaceA));
+  EXPECT_TRUE(awaitThat([&] { return WriterWantsTheSet(folder / "SET.pck"); })) << "r never marked the set";
+  // A reader that surely comes after the mark (the loops' readers may all
+  // be on their way in, started before it).
+  ChildProcess late(GlimmetSetup(folder.Path(), {"e", "SET", "2", "LATE.bmp"}));
+  anchor.Resume();
+  EXPECT_EQ(writer.Wait(60s), 0) << "r still waits among the readers";
+  stop = true;
+  for (std::thread& loop : loops) loop.join();
+  EXPECT_EQ(anchor.Reader->Wait(60s), 0);
+  EXPECT_EQ(late.Wait(60s), 0);
+  EXPECT_EQ(ReadFileBytes(folder / "LATE.bmp"), newPicture) << "a reader that came after r marked the set read it before r";
+  EXPECT_EQ(oldAfterTheMark, 0) << "readers that came after r marked the set read it before r";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadFileBytes(folder / "OUT0.bmp"), newPicture);
+}
+
+// Ctrl-C ends any wait for the set: a writer waiting for readers, and a
+// reader waiting behind a writer that waits.
+TEST(WaitForReaders, CtrlCEndsTheWaitOfAWriterAndOfAReaderBehindIt) {
+  const FolderFiles before = MakeSet();
+  const QueueBehindAWriter queue(before);
+  ASSERT_TRUE(queue.LaterWaits) << "the later reader did not wait";
+  for (ChildProcess* waiting : {queue.Later.get(), queue.Writer.get()}) {
+    waiting->Signal(SIGINT);
+    EXPECT_EQ(waiting->Wait(10s), 255);
+    EXPECT_EQ(waiting->Output(), BannerText + Waiting + "^C\r\n");
+  }
+
+  // The set stands as it was; nothing is left held.
+  queue.First->Resume();
+  EXPECT_EQ(queue.First->Reader->Wait(60s), 0);
+  const TempFolder& folder = queue.Folder;
+  FolderFiles after = ReadFolder(folder.Path());
+  std::erase_if(after, [&](const auto& file) { return !before.contains(file.first); });
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(RunGlimmet(folder.Path(), ReplaceA).Stdout, RunAlone(before, ReplaceA).Output);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
+#include <utility>
+
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
@@ -76,24 +79,40 @@ struct LayoutCase {
   std::string Name;
   int TabEntryBytes;
   std::string Number;
+  int NewRows;
+  // What the journal saves of the old PCK file, as positions in it, and
+  // whether of the TAB file from its start, not at all, or the bytes after
+  // its last whole entry (an append).
+  std::function<std::pair<std::size_t, std::size_t>(const Bytes& pck)> SavedPck;
+  enum class Tab { Whole, None, AfterLastEntry } SavedTab;
 };
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.Name; }
 
 class JournalLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(JournalLayoutTest, HoldsWhatTheWriteBackWillOverwrite) {
+// The journal left by an r killed right after it is on the disk: the second
+// layout, with what the change overwrites and where it leads.
+TEST_P(JournalLayoutTest, HoldsWhatTheWriteBackWillOverwriteAndWhereItLeads) {
   const LayoutCase& c = GetParam();
   const FolderFiles set = MakeSet(c.TabEntryBytes);
+  FolderFiles withPicture = set;
+  withPicture["PIC.bmp"] = SolidPictureBmp(Xcom1Palette, c.NewRows, 40);
   const std::vector<std::string> arguments = {"r", "SET", c.Number, "PIC.bmp"};
-  const FolderFiles killed = KilledAt(set, arguments, JournalOnDisk(CallsOf(set, arguments), Journal) + 1);
+  const FolderFiles killed = KilledAt(withPicture, arguments, JournalOnDisk(CallsOf(withPicture, arguments), Journal) + 1);
+  const FolderFiles finished = RunOnCopy(withPicture, arguments);
 
   const Bytes& pck = set.at("SET.pck");
-  const std::size_t savedFrom = c.Number == "2" ? Pictures()[0].size() : pck.size();
-  Bytes expected = {'G', 'L', 'I', 'M', 'J', 'R', 'N', '1'};
-  for (const Bytes& part : {Little(pck.size(), 8), Little(savedFrom, 8),
-                            Little(c.TabEntryBytes == 0 ? 0xFFFFFFFF : set.at("SET.tab").size(), 4),
-                            Bytes(pck.begin() + static_cast<std::ptrdiff_t>(savedFrom), pck.end()),
-                            c.TabEntryBytes == 0 ? Bytes{} : set.at("SET.tab")})
+  const std::optional<Bytes> tab = c.TabEntryBytes == 0 ? std::nullopt : std::optional<Bytes>(set.at("SET.tab"));
+  const auto [from, to] = c.SavedPck(pck);
+  const std::size_t tabFrom = !tab ? 0 : c.SavedTab == LayoutCase::Tab::Whole ? 0 : tab->size() / 2 * 2;
+  const std::size_t tabSaved = !tab || c.SavedTab == LayoutCase::Tab::None ? (tab ? tab->size() : 0) : tabFrom;
+  Bytes expected = {'G', 'L', 'I', 'M', 'J', 'R', 'N', '2'};
+  for (const Bytes& part :
+       {Little(pck.size(), 8), Little(from, 8), Little(tab ? tab->size() : 0xFFFFFFFF, 4),
+        Little(finished.at("SET.pck").size(), 8), Little(finished.at("SET.tab").size(), 4), Little(tabSaved, 4),
+        Little(crc32(0, pck.data(), static_cast<uInt>(from)), 4),
+        Bytes(pck.begin() + static_cast<std::ptrdiff_t>(from), pck.begin() + static_cast<std::ptrdiff_t>(to)),
+        tab ? Bytes(tab->begin() + static_cast<std::ptrdiff_t>(tabSaved), tab->end()) : Bytes{}})
     expected.insert(expected.end(), part.begin(), part.end());
   const Bytes crc = Little(crc32(0, expected.data(), static_cast<uInt>(expected.size())), 4);
   expected.insert(expected.end(), crc.begin(), crc.end());
@@ -102,13 +121,33 @@ TEST_P(JournalLayoutTest, HoldsWhatTheWriteBackWillOverwrite) {
   // Nothing of the pair has changed yet.
   FolderFiles pair = killed;
   pair.erase(Journal);
-  EXPECT_EQ(pair, set);
+  EXPECT_EQ(pair, withPicture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JournalLayoutTest,
-                         ::testing::Values(LayoutCase{"ReplacementWithFourByteTab", 4, "2"},
-                                           LayoutCase{"AppendWithoutTab", 0, "9"}),
-                         CaseName());
+using Range = std::pair<std::size_t, std::size_t>;
+// Where pictures 2 and 3 start.
+std::size_t Second() { return Pictures()[0].size(); }
+std::size_t Third() { return Second() + Pictures()[1].size(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalLayoutTest,
+    ::testing::Values(
+        LayoutCase{"LongerWithFourByteTab", 4, "2", 4, [](const Bytes& pck) { return Range{Second(), pck.size()}; },
+                   LayoutCase::Tab::Whole},
+        LayoutCase{"ShorterWithTwoByteTab", 2, "1", 1, [](const Bytes& pck) { return Range{0, pck.size()}; },
+                   LayoutCase::Tab::Whole},
+        // A code of the old length: its old bytes alone; the TAB file stays.
+        LayoutCase{"SameLength", 4, "2", 1, [](const Bytes&) { return Range{Second(), Third()}; }, LayoutCase::Tab::None},
+        // The last picture: it alone; the TAB file stays.
+        LayoutCase{"LastPicture", 2, "3", 5, [](const Bytes& pck) { return Range{Third(), pck.size()}; },
+                   LayoutCase::Tab::None},
+        // An append to 2-byte entries saves nothing of the PCK file and the
+        // TAB bytes after its last whole entry: none.
+        LayoutCase{"AppendToTwoByteTab", 2, "9", 4, [](const Bytes& pck) { return Range{pck.size(), pck.size()}; },
+                   LayoutCase::Tab::AfterLastEntry},
+        LayoutCase{"AppendWithoutTab", 0, "9", 4, [](const Bytes& pck) { return Range{pck.size(), pck.size()}; },
+                   LayoutCase::Tab::None}),
+    CaseName());
 
 struct CommandCase {
   std::string Name;

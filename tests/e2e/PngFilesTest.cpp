@@ -174,4 +174,33 @@ TEST(PngFiles, AChunkThatInflatesHugelyIsSkipped) {
   EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), MakeSpriteSet({Pictures[1], Pictures[1], Pictures[2]}).Pck);
 }
 
+// Image data that goes on inflating long after its rows: 12 MB of it holds
+// its one row and then 12 GiB of zeros. The reading stops inflating once
+// the row is read, so r takes well under the processor time that inflating
+// it all would take (a limit on processor time ends a run that inflates it,
+// holding the set locked all the while); the picture is put in.
+TEST(PngFiles, ImageDataThatInflatesOnPastItsRowsIsNotInflated) {
+  TempFolder folder;
+  WriteSpriteSet(folder / "SET", Pictures);
+  Bytes row;
+  for (int p = 0; p < 32; ++p) row.insert(row.end(), {static_cast<std::uint8_t>(4 * Xcom1Palette[3 * 9]),
+                                                      static_cast<std::uint8_t>(4 * Xcom1Palette[3 * 9 + 1]),
+                                                      static_cast<std::uint8_t>(4 * Xcom1Palette[3 * 9 + 2])});
+  const Bytes data = IdatDataWithMore({row}, 12 * 1024);
+  ASSERT_LT(data.size(), 15u << 20);
+  std::vector<PngChunk> chunks = {{"IHDR", IhdrData(32, 1, 8, 2)}};
+  for (std::size_t at = 0; at < data.size(); at += 1 << 20)
+    chunks.push_back({"IDAT", Bytes(data.begin() + static_cast<std::ptrdiff_t>(at),
+                                    data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), at + (1 << 20))))});
+  chunks.push_back({"IEND", {}});
+  WriteFileBytes(folder / "PIC.png", PngFile(chunks));
+
+  RunOptions options;
+  options.ProcessorSecondsLimit = 5;
+  const GlimmetRun run = RunGlimmet(folder.Path(), {"--png", "r", "SET", "1", "PIC.png"}, options);
+  EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.png ... Done.\r\n");
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(ReadFileBytes(folder / "SET.pck"), MakeSpriteSet({SolidPicture(1, 9), Pictures[1], Pictures[2]}).Pck);
+}
+
 }  // namespace

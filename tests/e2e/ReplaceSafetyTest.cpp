@@ -2,7 +2,6 @@
 // set as it was.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,10 +17,9 @@
 #include "support/ProgramTexts.h"
 #include "support/ProgramUnderTest.h"
 #include "support/RunGlimmet.h"
+#include "support/SmallDisk.h"
 
 namespace {
-
-constexpr std::size_t Page = 4096;
 
 // Three pictures whose PCK file ends 6 bytes before the end of its second
 // page. Replacing the first (100 bytes) with a picture of 4 rows (130 bytes)
@@ -38,41 +36,6 @@ std::vector<Bytes> NearlyTwoPages() {
 }
 
 const Bytes LongerPicture = SolidPictureBmp(Xcom1Palette, 4, 9);
-
-// A small tmpfs, unmounted again when the test ends.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& path, std::size_t size) : Path(path) {
-    std::filesystem::create_directory(path);
-    const std::string options = "size=" + std::to_string(size);
-    if (::mount("glimmet-test", path.c_str(), "tmpfs", 0, options.c_str()) == 0)
-      Mounted = true;
-    else
-      Failure = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (Mounted) ::umount2(Path.c_str(), MNT_DETACH);
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-
-  const std::string Path;
-  bool Mounted = false;
-  std::string Failure;
-};
-
-// Writes to name until the disk takes no more, whole pages first, then bytes.
-void FillDisk(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  const Bytes page(Page, 0);
-  while (std::fwrite(page.data(), 1, page.size(), file) == page.size()) {
-  }
-  while (std::fwrite(page.data(), 1, 1, file) == 1) {
-  }
-  std::fclose(file);
-}
 
 std::string RuntimeError(int code, const std::string& where) {
   char digits[4];
@@ -142,9 +105,12 @@ TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
   }
   WriteFileBytes(disk.Path + "/SET.pck", pck);
   WriteFileBytes(disk.Path + "/SET.tab", tab);
-  // One transparent row codes as 1, 255: as long as the old code, so the PCK
-  // file needs no room of its own.
-  WriteFileBytes(disk.Path + "/PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, TransparentIndex));
+  // One pixel in one row codes as 0, 9, 255 and a 255 that makes it even:
+  // 2 bytes longer than the old code, so the entries after it move and the
+  // PCK file needs no room beyond its last page.
+  Bytes row(32, TransparentIndex);
+  row[0] = 9;
+  WriteFileBytes(disk.Path + "/PIC.bmp", MakeBmp(Xcom1Palette, {row}));
   FillDisk(disk.Path + "/FILL");
 
   ExpectNoRoom(disk.Path, "1", "write SET.tab", pck, tab);
@@ -206,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         // in it that a read would take for an entry.
         LimitCase{"TabFileThatMustGrow", {0, 1, 255, 255, 0, 2, 255, 255, 0, 3, 255, 255},
                   {0, 0, 0, 0, 4, 0, 8, 0, 5}, "1", 62, 1024, "S.pck"},
-        // The journal holds picture 1 to the end and the TAB file; it is
-        // named after the PCK file as it stands.
+        // The journal of a longer picture 1 holds it to the end and the TAB
+        // file; it is named after the PCK file as it stands.
         LimitCase{"JournalAboveTheLimit", Joined(SolidPicture(30, 1), SolidPicture(30, 2)), TabFile({0, 962}, 2), "1",
-                  30, 1924 + 20, "S.PCK-journal"}),
+                  31, 1924 + 36, "S.PCK-journal"}),
     CaseName());
 
 TEST(FileSizeLimit, LongerPictureLeavesBothFilesAsTheyWere) {

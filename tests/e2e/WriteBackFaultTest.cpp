@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "archive/Journal.h"
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
@@ -24,6 +25,9 @@ struct SweepCase {
   // --rebuild-tab of a TAB file that lists these pictures (none: no TAB
   // file), in place of r.
   std::optional<std::vector<std::size_t>> RebuildFrom = std::nullopt;
+  // One write-back of PIC.bmp in place of each of these pictures (above the
+  // count: appended), in place of r: glimmet_write_back's.
+  std::vector<std::string> SeveralPictures = {};
 };
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -51,6 +55,12 @@ std::vector<SweepCase> Cases() {
     cases.push_back({tab + "Longer", width, "1", 4});
     cases.push_back({tab + "Shorter", width, "2", 1});
     cases.push_back({tab + "Append", width, "9", 3});
+    // A code of the old length, and the last picture: only the bytes they
+    // overwrite are saved and written, the TAB file is left alone.
+    cases.push_back({tab + "SameLength", width, "1", 2});
+    cases.push_back({tab + "LastPicture", width, "5", 4});
+    // Pictures 1 and 3 and two appended, all in one write-back.
+    cases.push_back({tab + "SeveralPictures", width, "", 4, std::nullopt, {"1", "3", "6", "7"}});
   }
   cases.push_back({"NoTabLonger", 0, "1", 4});
   cases.push_back({"NoTabShorter", 0, "1", 1});
@@ -93,17 +103,36 @@ struct Sweep {
 
 std::vector<std::string> ReplaceArguments(const SweepCase& c) {
   if (c.RebuildFrom) return {"--rebuild-tab", "SET"};
-  return {"r", "SET", c.Number, "PIC.bmp"};
+  if (c.SeveralPictures.empty()) return {"r", "SET", c.Number, "PIC.bmp"};
+  std::vector<std::string> arguments = {"SET"};
+  for (const std::string& number : c.SeveralPictures) arguments.insert(arguments.end(), {number, "PIC.bmp"});
+  return arguments;
+}
+
+FaultProgram ProgramOf(const SweepCase& c) {
+  return c.SeveralPictures.empty() ? FaultProgram::Glimmet : FaultProgram::SeveralPictures;
+}
+
+// The write-back of several pictures leaves what r leaves, picture after
+// picture.
+void RunAsTheProgram(const std::string& folder, const SweepCase& c) {
+  if (c.SeveralPictures.empty()) {
+    RunGlimmet(folder, ReplaceArguments(c));
+    return;
+  }
+  for (const std::string& number : c.SeveralPictures) EXPECT_EQ(RunGlimmet(folder, {"r", "SET", number, "PIC.bmp"}).Status, 0);
 }
 
 // What a run prints before the error of a call that failed: any of these.
 std::vector<std::string> ProgressBeforeAnError(const SweepCase& c) {
   if (c.RebuildFrom)
     return {"", "Writing SET.tab-old ... ", "Writing SET.tab-old ... Done.\r\nWriting SET.tab ... ", "Writing SET.tab ... "};
+  if (!c.SeveralPictures.empty()) return {""};
   return {"", "Reading PIC.bmp ... "};
 }
 
 std::string FinishedOutput(const SweepCase& c) {
+  if (!c.SeveralPictures.empty()) return "Done.\r\n";
   if (!c.RebuildFrom) return "Reading PIC.bmp ... Done.\r\n";
   return std::string(c.TabEntryBytes > 0 ? "Writing SET.tab-old ... Done.\r\n" : "") +
          "Writing SET.tab ... Done.\r\nSET.tab lists 5 pictures and describes SET.pck.\r\n";
@@ -134,7 +163,7 @@ Sweep Prepare(const SweepCase& c) {
     if (c.RebuildFrom && c.TabEntryBytes > 0) WriteFileBytes(folder / "SET.tab", DamagedTab(c, pictures));
     WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, std::max(c.NewRows, 1), 40));
     sweep.Before = ReadFolder(folder.Path());
-    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), 0, 0);
+    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), 0, 0, ProgramOf(c));
     EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
     sweep.Finished = ReadFolder(folder.Path());
     sweep.Calls = LoggedCalls(run);
@@ -145,7 +174,7 @@ Sweep Prepare(const SweepCase& c) {
   // The build with the seam writes what the program writes.
   TempFolder folder;
   WriteFolder(folder.Path(), sweep.Before);
-  RunGlimmet(folder.Path(), ReplaceArguments(c));
+  RunAsTheProgram(folder.Path(), c);
   EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
   EXPECT_NE(sweep.Finished, sweep.Before);
   sweep.ExtractBefore = ExtractOutput(sweep.Before);
@@ -190,6 +219,18 @@ void ExpectErrorOf(const GlimmetRun& run, const SweepCase& c, const FileCall& ca
   EXPECT_EQ(run.Status, EIO);
 }
 
+// A journal left whole records the lengths the write-back leads to: those
+// of the finished pair.
+void ExpectWhereItLeads(const FolderFiles& left, const Sweep& sweep) {
+  const auto journal = left.find("SET.pck-journal");
+  if (journal == left.end()) return;
+  const std::optional<JournalHeader> header = ParseJournalHeader(journal->second, journal->second.size());
+  if (!header) return;
+  EXPECT_EQ(header->Version, 2);
+  EXPECT_EQ(header->NewPckLength, sweep.Finished.at("SET.pck").size());
+  EXPECT_EQ(header->NewTabLength, sweep.Finished.at("SET.tab").size());
+}
+
 class WriteBackFaultTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
@@ -200,7 +241,7 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
-    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO);
+    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO, ProgramOf(c));
 
     // Once the journal is deleted the change stands, whatever fails after.
     const FileCall& call = sweep.Calls[k - 1];
@@ -225,8 +266,9 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
-    const GlimmetRun killed = RunWithFault(folder.Path(), ReplaceArguments(c), k, KillThere);
+    const GlimmetRun killed = RunWithFault(folder.Path(), ReplaceArguments(c), k, KillThere, ProgramOf(c));
     EXPECT_EQ(killed.Status, KilledStatus());
+    ExpectWhereItLeads(ReadFolder(folder.Path()), sweep);
 
     const NextCommand next = ExtractAfterwards(folder);
     if (WithoutOldTab(next.After) == sweep.Before) {
@@ -251,7 +293,7 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
-    const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO);
+    const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO, ProgramOf(c));
     const FileCall& call = sweep.Calls[k - 1];
     if (k > removed) {
       EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));

@@ -4,9 +4,10 @@
 // journal, when it is put back or was not whole) but the BMP files that x
 // and e are asked to write and the copy of the old TAB file a rebuild keeps;
 // the PCK file never grows by more than a journal that fits can give back,
-// nor a TAB file put back beyond the 4 bytes the rule allows (or, from a
-// journal that gives back the TAB file alone, beyond the longest TAB file the
-// PCK file can need); a journal that is ignored leaves the pair as it was.
+// nor a TAB file put back beyond the 4 bytes the first layout's rule allows
+// (or, from a journal that gives back the TAB file alone, beyond the longest
+// TAB file the PCK file can need) or beyond what a journal of the second
+// layout carries; a journal that is ignored leaves the pair as it was.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes tab = input.Block();
   pck.resize(std::min(pck.size(), MostSetBytes));
   tab.resize(std::min(tab.size(), MostSetBytes / 8));
-  const Bytes journal = ReadJournalInput(input, pck.size());
+  const Bytes journal = ReadJournalInput(input, pck);
 
   ClearSandbox();
   WriteFileBytes("S.pck", pck);
@@ -114,11 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t reach = std::max<std::uint64_t>(JournalReach, journal.size());
   Check(pckAfter <= pck.size() + reach + MaxEncodedLength, "the PCK file grows no more than a journal gives back");
   // r itself may write a TAB file of 2-byte entries anew with 4-byte ones,
-  // and a rebuild writes it anew.
+  // and a rebuild writes it anew. A journal of the second layout gives back
+  // no more TAB bytes than it carries.
   const std::optional<JournalHeader> header = ParseJournalHeader(journal, journal.size());
-  const bool tabOnly = header && header->SavedFrom == header->PckLength && header->PckLength == pck.size();
+  const bool tabOnly = header && header->Version == 1 && header->SavedFrom == header->PckLength &&
+                       header->PckLength == pck.size();
+  const std::uint64_t tabNow = withTab ? tab.size() : 0;
   const std::uint64_t tabBound =
-      std::max<std::uint64_t>((withTab ? tab.size() : 0) + 4, tabOnly ? LargestTabFor(pck.size()) : 0);
+      header && header->Version == 2
+          ? tabNow + journal.size()
+          : std::max<std::uint64_t>(tabNow + 4, tabOnly ? LargestTabFor(pck.size()) : 0);
   if (after.contains("S.tab") && words[0] != "r" && words[0] != "--rebuild-tab")
     Check(after.at("S.tab").size() <= tabBound,
           "a put-back grows the TAB file by 4 bytes at most, or to a TAB file the PCK file can need");

@@ -351,17 +351,32 @@ void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   }
 }
 
-// Beside each set: a journal that fits, the crafted one that would empty
-// the pair, one near the set's size, one that gives back a TAB file longer by
-// many entries alone (as a rebuild's), and one cut off; for x, r, an append,
-// --check and --rebuild-tab.
+// Beside each set: journals of the first layout (one that fits, the crafted
+// one that would empty the pair, one near the set's size, one that gives
+// back a TAB file longer by many entries alone, as a rebuild's, and one cut
+// off) and of the second (one that fits, saving the bytes a code of the same
+// length overwrites, whole and in its numbers); for x, r, an append, --check
+// and --rebuild-tab.
 void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   for (std::size_t s = 0; s < sets.size() && s < 4; ++s) {
     const SpriteSet& set = sets[s];
     const std::uint64_t size = set.Pck.size();
     const std::uint64_t from = size - std::min<std::uint64_t>(size, 10);
     const Bytes saved(set.Pck.begin() + static_cast<std::ptrdiff_t>(from), set.Pck.end());
-    const Bytes fitting = WholeJournalBytes({size, from, static_cast<std::uint32_t>(set.Tab.size())}, saved, set.Tab);
+    JournalHeader first;
+    first.Version = 1;
+    first.PckLength = size;
+    first.SavedFrom = from;
+    first.TabLength = static_cast<std::uint32_t>(set.Tab.size());
+    const Bytes fitting = WholeJournalBytes(first, saved, set.Tab);
+    JournalHeader second = first;
+    second.Version = 2;
+    second.NewPckLength = size;
+    second.NewTabLength = second.TabLength;
+    second.TabSavedFrom = *second.TabLength;
+    MemorySource pck(set.Pck, "S.pck");
+    second.UntouchedCrc = UntouchedChecksum(pck, from);
+    const Bytes sameLength = WholeJournalBytes(second, saved, {});
     for (const std::uint8_t command : {0, 2, 3, 5, 6}) {
       const auto start = [&](std::uint8_t form) {
         Bytes input = {command, 1};
@@ -399,6 +414,20 @@ void AddJournalSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       AddBlock(tabOnly, {});
       AddBlock(tabOnly, longerTab);
       seeds.Add("Journal", tabOnly);
+      Bytes secondWhole = start(0);
+      AddBlock(secondWhole, sameLength);
+      seeds.Add("Journal", secondWhole);
+      Bytes secondNear = start(3);
+      AddNumber(secondNear, 0, 4);
+      AddNumber(secondNear, saved.size(), 2);
+      AddNumber(secondNear, set.Tab.size(), 4);
+      AddNumber(secondNear, 0, 4);
+      AddNumber(secondNear, set.Tab.size(), 4);
+      AddNumber(secondNear, set.Tab.size(), 4);
+      secondNear.push_back(0);
+      AddBlock(secondNear, saved);
+      AddBlock(secondNear, {});
+      seeds.Add("Journal", secondNear);
     }
   }
 }

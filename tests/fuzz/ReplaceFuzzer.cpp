@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "archive/PictureCanvas.h"
+#include "archive/PictureCode.h"
 #include "archive/ReplacePicture.h"
+#include "archive/WriteBack.h"
 #include "base/Failures.h"
 #include "fuzz/Check.h"
 #include "fuzz/FileSizeLimit.h"
@@ -76,12 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Mostly a number near the pictures there are: one of them, the next, 0.
   const std::uint16_t number =
       numberChoice % 4 == 0 ? rawNumber : static_cast<std::uint16_t>(rawNumber % (before.Count + 2));
+  // Now and then more pictures in the same write-back, every other one from
+  // number on, as a sheet of pictures puts them back.
+  const std::uint32_t pictures = 1 + (numberChoice >> 2) % 3;
 
   bool replaced = false;
   {
     const ScopedFileSizeLimit fileSizeLimit(limited, limit);
     try {
-      ReplacePicture(opened, number, canvas);
+      if (pictures == 1) {
+        WriteBack(opened, ReplacePicture(opened, number, canvas));
+      } else {
+        if (number == 0) throw NumberedError{ErrorNumber::NumberNotFound, "0"};
+        std::vector<PictureChange> changes;
+        for (std::uint32_t k = 0; k < pictures; ++k) changes.push_back({number + 2 * k, EncodePicture(canvas)});
+        WriteBack(opened, PlanPictures(opened, changes));
+      }
       replaced = true;
     } catch (const NumberedError&) {
     } catch (const FileError&) {
@@ -98,20 +110,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(left == std::vector<std::string>({"S.pck", "S.tab"}), "a replacement leaves the PCK and the TAB file");
   const Bytes newPck = ReadFileBytes(files.Pck);
   const PictureIndex after = ParseIndex(ReadFileBytes(files.Tab), newPck.size());
+  Check(opened.Index.Offsets == after.Offsets, "the opened set is left with the index the pair now has");
 
-  // The picture put in, and the pictures that must export as before. An
-  // empty PCK file has an empty picture 1, which the new one takes the place of.
-  const bool appended = number > before.Count;
-  const bool intoEmpty = appended && pck.empty();
-  const std::uint32_t put = intoEmpty ? 1 : appended ? before.Count + 1 : number;
-  Check(after.Count == (intoEmpty ? 1 : appended ? before.Count + 1 : before.Count), "the count of pictures");
-  Check(ExportOf(newPck, after, put) == Export{Export::Kind::Picture, canvas}, "the new picture decodes to the canvas put in");
+  // The pictures put in, and the pictures that must export as before.
+  // Pictures above the count are appended in turn; an empty PCK file has an
+  // empty picture 1, which the first new one takes the place of.
+  const bool intoEmpty = pck.empty() && number > before.Count;
+  std::vector<std::uint32_t> put;
+  std::uint32_t count = intoEmpty ? 0 : before.Count;
+  for (std::uint32_t k = 0; k < pictures; ++k) {
+    const std::uint32_t asked = number + 2 * k;
+    put.push_back(asked <= before.Count && !intoEmpty ? asked : ++count);
+  }
+  Check(after.Count == count, "the count of pictures");
+  for (const std::uint32_t k : put)
+    Check(ExportOf(newPck, after, k) == Export{Export::Kind::Picture, canvas}, "each new picture decodes to the canvas put in");
   if (intoEmpty) return 0;
   // A picture whose range ran past the end of the file could not be read
   // before; it may take in bytes added at the end.
   for (std::uint32_t k = 1; k <= before.Count; ++k) {
     const Export old = ExportOf(pck, before, k);
-    if (k != put && old.What != Export::Kind::Unreadable)
+    if (std::find(put.begin(), put.end(), k) == put.end() && old.What != Export::Kind::Unreadable)
       Check(ExportOf(newPck, after, k) == old, "every other picture that could be read exports as before");
   }
   return 0;

@@ -42,6 +42,10 @@ std::string MakeTempFile(const char* pattern, int& descriptor) {
     const rlimit limit{setup.AddressSpaceLimit, setup.AddressSpaceLimit};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
   }
+  if (setup.ProcessorSecondsLimit > 0) {
+    const rlimit limit{setup.ProcessorSecondsLimit, setup.ProcessorSecondsLimit};
+    if (::setrlimit(RLIMIT_CPU, &limit) != 0) ::_exit(126);
+  }
   for (const std::string& name : setup.Unset) ::unsetenv(name.c_str());
   for (const auto& [name, value] : setup.Set) ::setenv(name.c_str(), value.c_str(), 1);
   ::execvp(argv[0], argv.data());
@@ -129,6 +133,14 @@ long ChildProcess::CpuTicks() const {
     if (i >= 12) ticks += std::stol(field);
   }
   return ticks;
+}
+
+bool AwaitOutput(const ChildProcess& child, const std::string& text, bool errors) {
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30); std::chrono::steady_clock::now() < until;) {
+    if ((errors ? child.Errors() : child.Output()).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 std::string CommandOutput(const std::string& command) {

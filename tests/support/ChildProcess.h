@@ -21,6 +21,9 @@ struct ChildSetup {
   std::uint64_t FileSizeLimit = 0;
   // The most address space it may take, in bytes (RLIMIT_AS); 0 for no limit.
   std::uint64_t AddressSpaceLimit = 0;
+  // The most processor time it may take, in seconds (RLIMIT_CPU): past it
+  // the child is killed by SIGXCPU. 0 for no limit.
+  std::uint64_t ProcessorSecondsLimit = 0;
 };
 
 class ChildProcess {
@@ -52,6 +55,10 @@ class ChildProcess {
   std::string OutputFile;
   std::string ErrorFile;
 };
+
+// Waits until what the child wrote to standard output (with errors: to
+// standard error) holds text; false when it has not after 30 s.
+bool AwaitOutput(const ChildProcess& child, const std::string& text, bool errors = false);
 
 // Runs a shell command and returns its standard output.
 std::string CommandOutput(const std::string& command);

@@ -70,6 +70,40 @@ Bytes IdatData(const std::vector<Bytes>& rows) {
   return packed;
 }
 
+Bytes IdatDataWithMore(const std::vector<Bytes>& rows, std::uint64_t extraMebibytes) {
+  Bytes raw;
+  for (const Bytes& row : rows) {
+    raw.push_back(0);
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  z_stream stream{};
+  if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("zlib could not start");
+  Bytes out(1 << 20);
+  // Each piece ends with a full flush, after which zlib starts afresh: the
+  // same input gives the same bytes again.
+  const auto pack = [&stream, &out](Bytes& input, int flush) {
+    Bytes packed;
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(input.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      if (deflate(&stream, flush) == Z_STREAM_ERROR) throw std::runtime_error("zlib could not compress");
+      packed.insert(packed.end(), out.begin(), out.end() - stream.avail_out);
+    } while (stream.avail_out == 0);
+    return packed;
+  };
+  Bytes packed = pack(raw, Z_FULL_FLUSH);
+  Bytes zeros(1 << 20, 0);
+  const Bytes block = pack(zeros, Z_FULL_FLUSH);
+  for (std::uint64_t m = 0; m < extraMebibytes; ++m) packed.insert(packed.end(), block.begin(), block.end());
+  Bytes nothing;
+  const Bytes end = pack(nothing, Z_FINISH);
+  packed.insert(packed.end(), end.begin(), end.end());
+  deflateEnd(&stream);
+  return packed;
+}
+
 Bytes DeflatedZeros(std::size_t count) {
   z_stream stream{};
   if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK) throw std::runtime_error("zlib could not start");

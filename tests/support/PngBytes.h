@@ -29,6 +29,12 @@ Bytes IhdrData(std::uint32_t width, std::uint32_t height, int bitDepth, int colo
 // file without interlace: filter byte 0 before each row, compressed.
 Bytes IdatData(const std::vector<Bytes>& rows);
 
+// IdatData's rows, then extra more bytes of zeros in the same stream after
+// them, which a reader that inflates to the stream's end inflates whole:
+// each mebibyte of them is one block, made once and repeated, so that
+// gigabytes take the test no time to make.
+Bytes IdatDataWithMore(const std::vector<Bytes>& rows, std::uint64_t extraMebibytes);
+
 // count zero bytes compressed by zlib, made a piece at a time: a test that
 // held them all would count them in the peak memory of the program it runs.
 Bytes DeflatedZeros(std::size_t count);

@@ -47,13 +47,19 @@ struct RunOptions {
   // The most address space the program may take, in bytes (RLIMIT_AS); 0
   // for no limit.
   std::uint64_t AddressSpaceLimit = 0;
+  // The most processor time the program may take, in seconds (RLIMIT_CPU;
+  // past it SIGXCPU ends it); 0 for no limit.
+  std::uint64_t ProcessorSecondsLimit = 0;
   // Run the program built with a user who presses the space bar at every
   // wait for a key instead of the window (tests/scripted/), so that v runs
   // without a display.
   bool ScriptedUser = false;
   // Runs glimmet_with_faults, the build whose file calls can be made to fail
-  // (tests/faults/ArmFileFaults.cpp), instead of glimmet.
+  // (tests/faults/ArmFileFaults.cpp), instead of glimmet; with WriteBack too,
+  // glimmet_write_back, a write-back of several pictures with the same seam
+  // (tests/faults/WriteBackDriver.cpp).
   bool WithFaults = false;
+  bool WriteBack = false;
 };
 
 // Runs the program with these arguments, each handed over as one parameter

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "archive/PictureIndex.h"
+#include "base/ByteSource.h"
 #include "support/Bytes.h"
 #include "support/CaseName.h"
 
@@ -189,5 +190,89 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"EmptyPckWithStaleEntries", Bytes{0, 0, 10, 0, 20, 0}, 0, 0, {0, 0}},
                       AppendCase{"EmptyPckWithFourByteEntries", Bytes{0, 0, 0, 0, 10, 0, 0, 0}, 0, 0, {0, 0, 0, 0}}),
     CaseName{});
+
+}  // namespace
+
+namespace {
+
+// The bytes of a TAB file in memory, counting how many are read.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(const Bytes& bytes) : Bytes_(bytes) {}
+  void ReadAt(std::uint64_t position, std::span<std::uint8_t> into) override {
+    MemorySource(Bytes_, "SET.tab").ReadAt(position, into);
+    Read += into.size();
+  }
+  std::uint64_t Read = 0;
+
+ private:
+  const Bytes& Bytes_;
+};
+
+// What a plain reading of the TAB file gives: the width decided by any zero
+// word after the first, then the entries read in it.
+std::vector<std::uint64_t> PlainOffsets(const Bytes& tab, std::uint64_t pckSize) {
+  bool wide = false;
+  for (std::size_t i = 2; i + 2 <= tab.size(); i += 2) wide = wide || (tab[i] | tab[i + 1]) == 0;
+  const std::size_t unit = wide && pckSize > ShortOffsetLimit ? 4 : 2;
+  std::vector<std::uint64_t> offsets = {0, 0};
+  for (std::size_t i = unit; i + unit <= tab.size(); i += unit) {
+    std::uint64_t value = 0;
+    for (std::size_t b = 0; b < unit; ++b) value |= std::uint64_t{tab[i + b]} << (8 * b);
+    if (value != 0) offsets.push_back(value);
+  }
+  offsets.push_back(pckSize);
+  return offsets;
+}
+
+// Every byte is read once, in pieces, whatever the width; only a 2-byte
+// TAB file of a large PCK file with a zero word far on is read again, from
+// its start, as 4-byte entries.
+TEST(ParseIndex, ReadsEachByteOnce) {
+  struct Case {
+    const char* Name;
+    int Width;
+    std::uint64_t PckSize;
+    std::size_t ZeroWordAt;  // 0: none
+    bool ReadAgain;
+  };
+  for (const Case& c : {Case{"two-byte entries", 2, 60000, 0, false},
+                        Case{"four-byte entries of a small PCK file", 4, 60000, 0, false},
+                        Case{"four-byte entries of a large PCK file", 4, 7000000, 0, false},
+                        Case{"a zero word far on, a small PCK file", 2, 60000, 100000, false},
+                        Case{"a zero word far on, a large PCK file", 2, 7000000, 100000, true}}) {
+    std::vector<std::uint64_t> starts;
+    for (std::uint64_t k = 0; k < 80000; ++k) starts.push_back(k * 7 % 65000 + (k == 0 ? 0 : 1));
+    starts[0] = 0;
+    Bytes tab = TabFile(starts, c.Width);
+    if (c.ZeroWordAt != 0) tab[c.ZeroWordAt] = tab[c.ZeroWordAt + 1] = 0;
+    CountingSource source(tab);
+    const PictureIndex index = ParseIndex(source, tab.size(), c.PckSize);
+    EXPECT_EQ(index.Offsets, PlainOffsets(tab, c.PckSize)) << c.Name;
+    if (c.ReadAgain)
+      EXPECT_EQ(source.Read, tab.size() + (c.ZeroWordAt / 65536 + 1) * 65536) << c.Name;
+    else
+      EXPECT_EQ(source.Read, tab.size()) << c.Name;
+  }
+}
+
+// A writer keeps the bytes it read for its journal, where they take no more
+// memory than the index they give: a TAB file of zero bytes lists nothing
+// and is not kept.
+TEST(ParseIndex, KeepsTheBytesWhereTheIndexTakesAsMuch) {
+  std::vector<std::uint64_t> starts = {0};
+  for (std::uint64_t k = 1; k < 70000; ++k) starts.push_back(k);
+  const Bytes listing = TabFile(starts, 2);
+  std::vector<std::uint8_t> kept = {1, 2, 3};
+  MemorySource source(listing, "SET.tab");
+  ParseIndex(source, listing.size(), 70000, &kept);
+  EXPECT_EQ(kept, listing);
+
+  const Bytes zeros(1 << 20, 0);
+  MemorySource blank(zeros, "SET.tab");
+  const PictureIndex index = ParseIndex(blank, zeros.size(), 100, &kept);
+  EXPECT_EQ(index.Count, 1u);
+  EXPECT_TRUE(kept.empty());
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "archive/ReplacePicture.h"
+#include "archive/WriteBack.h"
 #include "base/Failures.h"
 #include "support/CaseName.h"
 #include "support/TestFiles.h"
@@ -36,30 +37,38 @@ struct Set {
   OpenedSet Open() const { return OpenForReplace(Files()); }
   PictureIndex Replace(std::uint16_t number, const Canvas& canvas) {
     OpenedSet opened = Open();
-    return ReplacePicture(opened, number, canvas);
+    WriteBack(opened, ReplacePicture(opened, number, canvas));
+    return opened.Index;
   }
 
   TempFolder folder;
 };
 
-TEST(ReplacePicture, ReturnsTheIndexWithTheOffsetsAfterThePictureShifted) {
+// The plan holds the index afterwards; the set is left as the pair stands
+// once the plan has run.
+TEST(ReplacePicture, PlansTheIndexWithTheOffsetsAfterThePictureShifted) {
   Set set(40, Tab({0, 10, 20, 30}, 2));
   OpenedSet opened = set.Open();
-  const PictureIndex index = ReplacePicture(opened, 2, Opaque(1));
-  EXPECT_EQ(index.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 44, 54, 64}));
-  EXPECT_EQ(index.Count, 4u);
-  EXPECT_EQ(opened.Index.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 20, 30, 40})) << "the index read stays";
+  const WriteBackPlan plan = ReplacePicture(opened, 2, Opaque(1));
+  EXPECT_EQ(plan.After.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 44, 54, 64}));
+  EXPECT_EQ(plan.After.Count, 4u);
+  EXPECT_EQ(opened.Index.Offsets, (std::vector<std::uint64_t>{0, 0, 10, 20, 30, 40})) << "nothing changed yet";
+  EXPECT_EQ(ReadFileBytes(set.folder / "SET.pck"), Filler(40, 1)) << "nothing changed yet";
+  WriteBack(opened, plan);
+  EXPECT_EQ(opened.Index.Offsets, plan.After.Offsets);
+  EXPECT_EQ(PckSizeOf(opened), 64u);
+  ASSERT_TRUE(opened.Tab && opened.Tab->File);
+  EXPECT_EQ(opened.Tab->Size, 8u);
+  EXPECT_EQ(opened.Tab->Bytes, Tab({0, 10, 44, 54}, 2));
 }
 
-// The index returned is the one the next command reads from the pair.
-TEST(ReplacePicture, AppendReturnsTheIndexWithTheNewPicture) {
+// The index the set is left with is the one the next command reads from
+// the pair.
+TEST(ReplacePicture, AppendLeavesTheSetWithTheIndexOfTheNewPicture) {
   for (const std::optional<Bytes>& tab : {std::optional<Bytes>(Tab({0, 10, 20, 30}, 2)),
                                           std::optional<Bytes>(Tab({0, 10, 20, 30}, 4)), std::optional<Bytes>()}) {
     Set set(40, tab);
-    OpenedSet opened = set.Open();
-    const PictureIndex before = opened.Index;
-    const PictureIndex index = ReplacePicture(opened, 9, Opaque(1));
-    EXPECT_EQ(opened.Index.Offsets, before.Offsets);
+    const PictureIndex index = set.Replace(9, Opaque(1));
     const PictureIndex read = set.Index();
     EXPECT_EQ(index.Offsets, read.Offsets);
     EXPECT_EQ(index.Count, read.Count);
@@ -118,10 +127,10 @@ TEST_P(ReplaceRefusalTest, RefusesBeforeAnythingChanges) {
   if (c.tab && c.tab->empty()) std::filesystem::create_directory(folder / "SET.tab");
   if (c.tab && !c.tab->empty()) WriteFileBytes(folder / "SET.tab", *c.tab);
   OpenedSet opened = OpenForReplace(SpriteFilesOf(folder / "SET"));
-  ASSERT_EQ(opened.PckSize, c.pckSize);
+  ASSERT_EQ(PckSizeOf(opened), c.pckSize);
 
   try {
-    ReplacePicture(opened, c.number, Opaque(c.rows));
+    WriteBack(opened, ReplacePicture(opened, c.number, Opaque(c.rows)));
     ADD_FAILURE() << "not refused";
   } catch (const NumberedError& error) {
     EXPECT_EQ(static_cast<int>(error.Number), c.refusal.number);
@@ -184,10 +193,9 @@ TEST(ReplacePicture, OffsetsBeyond32BitsAreTooBigForAnyTabFile) {
   for (const Case& c : {Case{"append", Tab({0, 10}, 4), 3}, Case{"shift", Tab({0, 10, 0xFFFFFFF0}, 4), 1}}) {
     Set set(40, c.Tab);
     OpenedSet opened = set.Open();
-    opened.PckSize = past32Bits;
     opened.Index = LoadIndex(set.Files(), past32Bits);
     try {
-      ReplacePicture(opened, c.Number, Opaque(1));
+      WriteBack(opened, ReplacePicture(opened, c.Number, Opaque(1)));
       ADD_FAILURE() << c.Name << ": not refused";
     } catch (const NumberedError& error) {
       EXPECT_EQ(error.Number, ErrorNumber::PckTooBigForTab) << c.Name;
