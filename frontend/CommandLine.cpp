@@ -66,7 +66,8 @@ void ReadBitmapFormat(const ParameterTable& table, std::size_t p, RunSettings& s
     settings.Format = PictureFormat::Png;
 }
 
-void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, RunSettings& settings) {
+void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, std::string_view stem,
+                         RunSettings& settings) {
   settings.PictureNumber = 1;
   if (p <= table.Count) {
     const std::string& number = Parameter(table, p);
@@ -75,6 +76,6 @@ void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32
     settings.PictureNumber = PictureNumberOf(*value, count);
   }
   const std::size_t at = BitmapPosition(table, p);
-  const std::string stem = at != 0 ? WithoutExtension(Parameter(table, at)) : settings.BaseName;
-  settings.BitmapName = JoinText(stem, PictureExtension(settings.Format));
+  const std::string name = at != 0 ? WithoutExtension(Parameter(table, at)) : std::string(stem);
+  settings.BitmapName = JoinText(name, PictureExtension(settings.Format));
 }

@@ -61,3 +61,7 @@ const std::string& ExtractAllNames::Of(std::uint32_t number) {
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {
   return ExtractAllNames(baseName, extension).Of(number);
 }
+
+std::string SheetName(std::string_view baseName, std::string_view extension) {
+  return JoinText(baseName, "-sheet", extension);
+}

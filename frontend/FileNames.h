@@ -19,6 +19,10 @@ bool HasExtension(std::string_view name, std::string_view extension);
 // with at least three digits, and extension (".bmp" or ".png").
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension);
 
+// The sheet of --sheet: beside the PCK file, the base name with "-sheet"
+// and extension (".bmp" or ".png") after it: XCOM_0-sheet.png.
+std::string SheetName(std::string_view baseName, std::string_view extension);
+
 // The same names for one picture after another: the part before the number
 // is made once, and each name is made in the same text.
 class ExtractAllNames {

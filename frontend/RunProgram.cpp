@@ -6,10 +6,14 @@
 #include "archive/SpriteFiles.h"
 #include "base/Failures.h"
 #include "browser/Keyboard.h"
+#include "base/Text.h"
+#include "bitmap/GamePalettes.h"
 #include "frontend/CommandLine.h"
+#include "frontend/Commands.h"
+#include "frontend/FileNames.h"
 #include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
-#include "frontend/RunCommand.h"
+#include "frontend/PaletteOption.h"
 #include "frontend/SlipLines.h"
 #include "platform/PngFunctions.h"
 
@@ -28,36 +32,62 @@ OpenedSet OpenNamedSet(const SpriteFiles& files, SetUse use, std::string_view wo
   }
 }
 
+// The command of the line: --sheet makes x and r the commands of sheets.
+// An option that does not go with the command is error 2, saying which
+// commands it goes with, never silently ignored.
+const Command& ChosenCommand(RunSettings& settings) {
+  const Command& command = CommandOf(settings.Command);
+  const auto refuse = [&command](std::string_view option, std::string_view hint) {
+    throw NumberedError{ErrorNumber::UnknownOption, JoinText(option, " with ", command.Name), RefusedFile::Bmp,
+                        std::string(hint)};
+  };
+  if (!settings.PaletteFile.empty() && !command.UsesColours) refuse("--palette", PaletteOptionPlaceLine);
+  if (settings.SheetColumns == 0) {
+    if (settings.CellHeight != 0)
+      throw NumberedError{ErrorNumber::UnknownOption, "--cell-height without --sheet", RefusedFile::Bmp,
+                          std::string(SheetOptionsPlaceLine)};
+    return command;
+  }
+  if (!command.WithSheet) refuse("--sheet", SheetOptionsPlaceLine);
+  settings.Command = *command.WithSheet;
+  return CommandOf(settings.Command);
+}
+
+// The colours of the run, before any file of the set is opened: a palette
+// file that gives none ends the run there.
+void ReadColours(RunSettings& settings) {
+  settings.Colours = settings.PaletteFile.empty() ? GameColours(settings.PaletteChoice)
+                                                  : ReadPaletteOption(settings.PaletteFile);
+  settings.OtherColours = GameColours(OtherGame(settings.PaletteChoice));
+}
+
 // A long option that makes the command (--check, --rebuild-tab) takes the
 // rest of the line as the PCK-File; otherwise the line is read as it always
 // was. Returns the exit status of a command that ends without an error.
 int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& settings, Console& console,
                    EmulatedPc& pc) {
   const ParameterTable table = MakeParameterTable(arguments);
-  const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
+  const bool tabCommand = CommandOf(settings.Command).SaysWhatTheWalkFinds;
   const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
-  const bool numbered = settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace;
-  if (settings.Command == CommandChoice::View || settings.Command == CommandChoice::ExtractAll)
-    NoteUnreadOptions(arguments, next - 1, console);
-  if (numbered) ReadBitmapFormat(table, next, settings);
+  const Command& command = ChosenCommand(settings);
+  if (command.ReadsNoMoreWords) NoteUnreadOptions(arguments, next - 1, console);
+  if (command.ReadsNumber) ReadBitmapFormat(table, next, settings);
+  if (command.UsesColours) ReadColours(settings);
   // libpng is loaded only for the commands that write or read PNG files,
   // and before the set is opened: without it they stop here and say so.
-  const bool pictureFiles = numbered || settings.Command == CommandChoice::ExtractAll;
-  if (pictureFiles && settings.Format == PictureFormat::Png) LoadPng();
+  if (command.PictureFiles && settings.Format == PictureFormat::Png) LoadPng();
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
-  // Only r and --rebuild-tab open the set for writing: a read-only sprite
-  // set is found, measured and can be shown, extracted or checked.
-  const SetUse use = settings.Command == CommandChoice::Replace || settings.Command == CommandChoice::RebuildTab
-                         ? SetUse::Write
-                         : SetUse::Read;
-  OpenedSet set = OpenNamedSet(files, use, Parameter(table, next - 1), console);
-  if (numbered) ReadNumberAndBitmap(table, next, set.Index.Count, settings);
-  // --check and --rebuild-tab say what the walk finds themselves.
-  if (!tabCommand) NoteMissingTab(set, console);
+  OpenedSet set = OpenNamedSet(files, command.Use, Parameter(table, next - 1), console);
+  if (command.ReadsNumber) {
+    const bool sheet = settings.Command == CommandChoice::ReplaceSheet;
+    ReadNumberAndBitmap(table, next, set.Index.Count, sheet ? SheetName(settings.BaseName, "") : settings.BaseName,
+                        settings);
+  }
+  if (!command.SaysWhatTheWalkFinds) NoteMissingTab(set, console);
   try {
-    return RunCommand(settings, set, console, pc);
+    return command.Run(settings, set, console, pc);
   } catch (NumberedError& error) {
-    if (!tabCommand) AddSetHint(error, set);
+    if (!command.SaysWhatTheWalkFinds) AddSetHint(error, set);
     throw;
   }
 }

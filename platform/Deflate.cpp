@@ -14,10 +14,14 @@ namespace {
 // (2,047 symbols a block, a hash table of 8 KB to clear per picture) keeps a
 // picture in one block; fixed codes then save writing the trees. A window of
 // 2 KB holds a whole picture, so it never slides.
-constexpr int Level = 1;
-constexpr int WindowBits = 11;
-constexpr int MemoryLevel = 5;
-constexpr int Strategy = Z_FIXED;
+struct Settings {
+  int Level;
+  int WindowBits;
+  int MemoryLevel;
+  int Strategy;
+};
+constexpr Settings ForPictures = {1, 11, 5, Z_FIXED};
+constexpr Settings ForSheet = {Z_DEFAULT_COMPRESSION, 15, 8, Z_DEFAULT_STRATEGY};
 
 }  // namespace
 
@@ -25,8 +29,11 @@ struct Deflater::Stream {
   z_stream Z{};
 };
 
-Deflater::Deflater() : State(std::make_unique<Stream>()) {
-  if (deflateInit2(&State->Z, Level, Z_DEFLATED, WindowBits, MemoryLevel, Strategy) != Z_OK) throw std::bad_alloc();
+Deflater::Deflater(DeflateFor use) : State(std::make_unique<Stream>()) {
+  const Settings& settings = use == DeflateFor::Sheet ? ForSheet : ForPictures;
+  if (deflateInit2(&State->Z, settings.Level, Z_DEFLATED, settings.WindowBits, settings.MemoryLevel, settings.Strategy) !=
+      Z_OK)
+    throw std::bad_alloc();
 }
 
 Deflater::~Deflater() {

@@ -56,7 +56,7 @@ Bytes RowCode(const Bytes& row) {
 // palette has (white at full scale, a red off the scale of 4), and a row of
 // strays pixels of entry 1 or 2 before pixels of 7.
 Bytes StrayBmp(std::size_t strays) {
-  Bytes palette = PaletteEntries(Xcom1Palette, AllIndexes());
+  Bytes palette = PaletteEntries(GameColours(Game::Xcom1), AllIndexes());
   const Bytes stray = {255, 255, 255, 0, 4, 4, 13, 0};
   std::copy(stray.begin(), stray.end(), palette.begin() + 4);
   Bytes row(32, 7);
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, {}, [](const TempFolder&) {}, {}, {"pic.bmp"}},
         SlipCase{"NoTabView", {"v", "SET"}, NoteOf3, 0, Three, false, {}, [](const TempFolder&) {}, {}, {}, true},
         SlipCase{"NoTabReplace", {"r", "SET", "2", "P.bmp"}, NoteOf3 + "Reading P.bmp ... Done.\r\n", 0, Three, false,
-                 {}, [](const TempFolder& folder) { WriteFileBytes(folder / "P.bmp", SolidPictureBmp(Xcom1Palette, 1, 9)); },
+                 {}, [](const TempFolder& folder) { WriteFileBytes(folder / "P.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 1, 9)); },
                  {Joined(Three), SolidPicture(1, 9)}},
         SlipCase{"NoTabOnePicture", {"x", "SET"}, "Writing SET001.bmp ... Done.\r\n", 0, {Mixed}, false, {},
                  [](const TempFolder&) {}, {}, {"SET001.bmp"}},
@@ -223,7 +223,7 @@ TEST(Slips, AnOptionAfterThePckFileChangesNoColour) {
   TempFolder folder;
   WriteSpriteSet(folder / "SET", Three);
   ASSERT_EQ(RunGlimmet(folder.Path(), {"x", "SET", "-2"}).Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "SET001.bmp"), SolidPictureBmp(Xcom1Palette, 1, 40));
+  EXPECT_EQ(ReadFileBytes(folder / "SET001.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 40));
 }
 
 // Every picture of a real set of the second game, exported with -2, is

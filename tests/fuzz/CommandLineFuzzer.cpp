@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
       if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace) {
         ReadBitmapFormat(table, next, settings);
-        ReadNumberAndBitmap(table, next, count, settings);
+        ReadNumberAndBitmap(table, next, count, settings.BaseName, settings);
       }
     }
   } catch (const NumberedError& error) {

@@ -120,7 +120,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       }
       try {
         Bytes bmp = {static_cast<std::uint8_t>(code.size() % 2)};
-        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0] == 0 ? Game::Xcom1 : Game::Xcom2)));
+        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(GameColours(bmp[0] == 0 ? Game::Xcom1 : Game::Xcom2)));
         bmp.insert(bmp.end(), file.begin(), file.end());
         seeds.Add("BmpImport", bmp);
       } catch (const NumberedError&) {
@@ -130,7 +130,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
 }
 
 void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
-  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), MakeBmpPalette(Xcom2Palette));
+  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), MakeBmpPalette(GameColours(Game::Xcom2)));
   auto add = [&seeds](Bytes shaped) {
     shaped.insert(shaped.begin(), 1);
     seeds.Add("BmpImport", shaped);
@@ -155,7 +155,7 @@ void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
 // An interlaced RGB file of libpng's writing: interlacing is more than
 // PngBytes.h puts together by hand. What lives across libpng's setjmp is
 // static, so that its jump skips no destructor.
-Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
+Bytes InterlacedRgb(const Canvas& canvas, const Palette& palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   static Bytes written;
@@ -173,7 +173,8 @@ Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
   static Bytes rows;
   rows.clear();
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
-    for (int c = 0; c < 3; ++c) rows.push_back(static_cast<std::uint8_t>(4 * palette[3 * canvas.Pixels[p] + static_cast<std::size_t>(c)]));
+    for (const std::uint8_t value : {palette[canvas.Pixels[p]].Red, palette[canvas.Pixels[p]].Green, palette[canvas.Pixels[p]].Blue})
+      rows.push_back(value);
   png_bytep pointers[MaxRows];
   for (std::size_t r = 0; r < canvas.Rows; ++r) pointers[r] = rows.data() + 96 * r;
   png_write_image(png, pointers);
@@ -195,11 +196,11 @@ void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   for (std::size_t k = 0; k < codes.size() && k < 8; ++k)
     try {
       const std::uint8_t palette = static_cast<std::uint8_t>(k % 2);
-      add(palette, EncodePng(PictureCanvas(codes[k], static_cast<std::uint32_t>(k + 1)), SelectedPalette(palette == 0 ? Game::Xcom1 : Game::Xcom2)));
+      add(palette, EncodePng(PictureCanvas(codes[k], static_cast<std::uint32_t>(k + 1)), GameColours(palette == 0 ? Game::Xcom1 : Game::Xcom2)));
     } catch (const NumberedError&) {
     }
   const Canvas canvas = PictureCanvas(codes.at(2), 3);
-  const Bytes exported = EncodePng(canvas, Xcom1Palette);
+  const Bytes exported = EncodePng(canvas, GameColours(Game::Xcom1));
   const std::vector<PngChunk> chunks = PngChunks(exported);
   auto kind = [&](int depth, int type, int samples, bool alpha) {
     std::vector<Bytes> rows;
@@ -237,7 +238,7 @@ void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
     add(1, PngFile({{"IHDR", IhdrData(32, canvas.Rows, depth, 3)}, chunks[1], {"tRNS", {0}}, {"IDAT", IdatData(rows)},
                     {"IEND", {}}}));
   }
-  add(0, InterlacedRgb(canvas, Xcom1Palette));
+  add(0, InterlacedRgb(canvas, GameColours(Game::Xcom1)));
   std::vector<PngChunk> extra = chunks;
   Bytes gamma(4);
   PutBigEndian(gamma, 0, 100000);
@@ -332,7 +333,7 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
 }
 
 void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
-  const Bytes bmp = EncodeBmp(Stripes(5, 30), MakeBmpPalette(Xcom1Palette));
+  const Bytes bmp = EncodeBmp(Stripes(5, 30), MakeBmpPalette(GameColours(Game::Xcom1)));
   const std::vector<std::vector<std::string>> lines = {
       {"x", "S"}, {"-2", "e", "S", "3", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S.PCK"}, {"e", "S", "0"}};
   for (const SpriteSet& set : sets) {

@@ -4,13 +4,14 @@
 #include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 
 namespace {
 
 TEST(MakeBmpHeader, FortyRows) {
-  const BmpHeader header = MakeBmpHeader(40);
+  const BmpHeader header = MakeBmpHeader(32, 40);
   const BmpHeader expected = {'B', 'M', 0x36, 0x09, 0, 0, 0, 0, 0, 0, 0x36, 0x04, 0, 0, 40, 0, 0, 0,
                               32,  0,   0,    0,    40, 0, 0, 0, 1, 0, 8,    0,    0, 0, 0,  0, 0, 0};
   EXPECT_EQ(header, expected);
@@ -18,7 +19,7 @@ TEST(MakeBmpHeader, FortyRows) {
 }
 
 TEST(MakeBmpPalette, ScalesBySixBitsTimesFour) {
-  const BmpPalette colours = MakeBmpPalette(Xcom1Palette);
+  const BmpPalette colours = MakeBmpPalette(GameColours(Game::Xcom1));
   EXPECT_EQ(std::vector<std::uint8_t>(colours.begin(), colours.begin() + 4), (std::vector<std::uint8_t>{0xFC, 0xFC, 0xFC, 0}));
   EXPECT_EQ(std::vector<std::uint8_t>(colours.begin() + 4 * 254, colours.begin() + 4 * 255),
             (std::vector<std::uint8_t>{0x0C, 0x04, 0x04, 0}));
@@ -30,7 +31,7 @@ TEST(MakeBmpPalette, ScalesBySixBitsTimesFour) {
 // after a tall one, and the other way round, is each the file the builder
 // makes, with nothing of the picture before.
 TEST(EncodeBmp, OneBufferForPicturesOfEveryHeight) {
-  BmpFileBytes file = MakeBmpFileBytes(MakeBmpPalette(Xcom2Palette));
+  BmpFileBytes file = MakeBmpFileBytes(MakeBmpPalette(GameColours(Game::Xcom2)));
   for (int k = 0; k < 2 * MaxRows; ++k) {
     const int rows = k % 2 == 0 ? MaxRows - k / 2 : 1 + k / 2;
     Canvas canvas;
@@ -44,7 +45,7 @@ TEST(EncodeBmp, OneBufferForPicturesOfEveryHeight) {
       expected.push_back(line);
     }
     const std::span<const std::uint8_t> bytes = EncodeBmp(canvas, file);
-    ASSERT_EQ(Bytes(bytes.begin(), bytes.end()), MakeBmp(Xcom2Palette, expected)) << rows << " rows";
+    ASSERT_EQ(Bytes(bytes.begin(), bytes.end()), MakeBmp(GameColours(Game::Xcom2), expected)) << rows << " rows";
   }
 }
 
@@ -60,7 +61,7 @@ class CheckBmpHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(CheckBmpHeaderTest, TestsInOrder) {
   const HeaderCase& c = GetParam();
-  BmpHeader header = MakeBmpHeader(3);
+  BmpHeader header = MakeBmpHeader(32, 3);
   header[0] = c.b;
   header[1] = c.m;
   PutDword(header, BiCompressionAt, c.compression);
@@ -68,11 +69,11 @@ TEST_P(CheckBmpHeaderTest, TestsInOrder) {
   PutWord(header, BiPlanesAt, c.planes);
   PutWord(header, BiBitCountAt, c.bits);
   if (c.error == 0) {
-    EXPECT_NO_THROW(CheckBmpHeader(header, "PIC.bmp"));
+    EXPECT_NO_THROW(CheckBmpHeader(header, "PIC.bmp", PictureRule("PIC.bmp", PictureFormat::Bmp)));
     return;
   }
   try {
-    CheckBmpHeader(header, "PIC.bmp");
+    CheckBmpHeader(header, "PIC.bmp", PictureRule("PIC.bmp", PictureFormat::Bmp));
     FAIL() << "accepted";
   } catch (const NumberedError& error) {
     EXPECT_EQ(static_cast<int>(error.Number), c.error);
@@ -92,16 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckBmpHeaderTest,
                          CaseName{});
 
 TEST(FlipRows, ReversesTheRowsInPlace) {
-  for (int rows : {1, 2, 5, 62}) {
-    Canvas canvas;
-    for (std::size_t p = 0; p < CanvasPixels; ++p) canvas.Pixels[p] = static_cast<std::uint8_t>(p / 32);
-    canvas.Rows = static_cast<std::uint8_t>(rows);
-    FlipRows(canvas);
-    for (int row = 0; row < rows; ++row)
-      for (int column = 0; column < 32; ++column)
-        ASSERT_EQ(canvas.Pixels[32 * row + column], rows - 1 - row) << rows << " rows, row " << row;
-    for (std::size_t p = 32 * rows; p < CanvasPixels; ++p) ASSERT_EQ(canvas.Pixels[p], p / 32);
-  }
+  for (const std::uint32_t width : {32u, 4u, 256u})
+    for (const std::uint32_t rows : {1u, 2u, 5u, 62u}) {
+      Image image = BlankImage(width, rows, 0);
+      for (std::size_t p = 0; p < image.Pixels.size(); ++p) image.Pixels[p] = static_cast<std::uint8_t>(p / width);
+      FlipRows(image);
+      for (std::uint32_t row = 0; row < rows; ++row)
+        for (std::uint32_t column = 0; column < width; ++column)
+          ASSERT_EQ(image.Pixels[width * row + column], rows - 1 - row) << width << " x " << rows << ", row " << row;
+    }
 }
 
 }  // namespace
