@@ -37,8 +37,8 @@ std::uint32_t TallestPicture(OpenedSet& set) {
   return tallest;
 }
 
-// A sheet read for r: any width that is a multiple of 32, any height that is
-// a multiple of the cell height, and no more pixels than a sheet holds.
+}  // namespace
+
 ImageRule SheetRule(const std::string& name, std::uint32_t cellHeight) {
   constexpr std::uint32_t any = std::numeric_limits<std::int32_t>::max();
   return ImageRule{PictureWidth, any, cellHeight, any, MostSheetPixels, MostSheetPngBytes,
@@ -51,8 +51,6 @@ ImageRule SheetRule(const std::string& name, std::uint32_t cellHeight) {
                      return SheetPixelsRefusal(name);
                    }};
 }
-
-}  // namespace
 
 int ExtractSheetFile(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc&) {
   const std::string name = SheetName(settings.BaseName, PictureExtension(settings.Format));

@@ -1,10 +1,20 @@
 #pragma once
 // The sprite sheets of --sheet (bitmap/SpriteSheet.h): x writes all pictures
 // of a set into one sheet file, r puts a sheet back in one write-back.
+#include <cstdint>
+#include <string>
+
 #include "archive/OpenSet.h"
 #include "base/Console.h"
+#include "bitmap/ImageRule.h"
 #include "frontend/RunSettings.h"
 #include "pc/EmulatedPc.h"
+
+// The size of a sheet read with cells cellHeight rows high: any width that
+// is a multiple of 32, any height that is a multiple of cellHeight, at most
+// MostSheetPixels pixels; refused in the words of SheetMessages, naming the
+// file name.
+ImageRule SheetRule(const std::string& name, std::uint32_t cellHeight);
 
 // Writes NAME-sheet.bmp (or .png) beside the PCK file: settings.SheetColumns
 // cells a row (fewer for fewer pictures), each as tall as the tallest

@@ -119,7 +119,7 @@ wine_env nodisplay
    GLIMMET_SCRIPTED_BINARY="$programs/tests/glimmet_scripted.exe" \
    GLIMMET_WITH_FAULTS_BINARY="$programs/tests/glimmet_with_faults.exe" \
    GLIMMET_WINE_NOBODY_PREFIX="${WINE_PREFIX_NOBODY:-}" \
-   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
+   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip|Sheets)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
 end "end-to-end tests through wine" "${PIPESTATUS[0]}"
 
 begin "x, -2 x and --png x over the demo set and the corpus, both builds"

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "bitmap/GamePalettes.h"
+#include "bitmap/PaletteFile.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/CorpusPairs.h"
@@ -139,6 +140,15 @@ const auto WriteStrays = [](std::size_t strays) {
   return [strays](const TempFolder& folder) { WriteFileBytes(folder / "P.bmp", StrayBmp(strays)); };
 };
 
+// OWN.pal, a palette file of the first game's colours, and the stray colours
+// of WriteStrays.
+const auto WriteOwnPalette = [](std::size_t strays) {
+  return [strays](const TempFolder& folder) {
+    WriteFileBytes(folder / "OWN.pal", EncodeJascPalette(GameColours(Game::Xcom1)));
+    if (strays > 0) WriteFileBytes(folder / "P.bmp", StrayBmp(strays));
+  };
+};
+
 // A set whose picture 2 has a pixel below the 62 rows a picture file holds.
 const std::vector<Bytes> Damaged = {SolidPicture(1, 40), {70, 5, 255}, SolidPicture(1, 3)};
 
@@ -166,6 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Reading P.bmp ... Done.\r\nNote: 5 pixels of P.bmp have colours that the XCOM1 palette lacks; they "
                  "became index 0.\r\n",
                  0, Three, true, {}, WriteStrays(5), {Three[0], StraysPutBack(5), Three[2]}},
+        // With a palette file, the note names it, and the option of the
+        // other game's colours is no way out while the file stands first.
+        SlipCase{"StrayColoursAgainstAPaletteFile", {"--palette=OWN.pal", "r", "SET", "2", "P.bmp"},
+                 "Reading P.bmp ... Done.\r\nNote: 5 pixels of P.bmp have colours that the palette of OWN.pal lacks; "
+                 "they became index 0.\r\n",
+                 0, Three, true, {}, WriteOwnPalette(5), {Three[0], StraysPutBack(5), Three[2]}},
+        SlipCase{"BmpOfTheSecondGamePutBackWithAPaletteFile", {"--palette=OWN.pal", "r", "SET", "2", "pic.bmp"},
+                 Reading + ErrorExit(14, "pic.bmp has the XCOM2 colours: put -2 first, without --palette."), 14, Three,
+                 true, {ExportWith2}, WriteOwnPalette(0)},
         SlipCase{"OneStrayPixel", {"r", "SET", "4", "P.bmp"},
                  "Reading P.bmp ... Done.\r\nNote: 1 pixel of P.bmp has a colour that the XCOM1 palette lacks; it "
                  "became index 0.\r\n",

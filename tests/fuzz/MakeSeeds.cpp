@@ -24,6 +24,7 @@
 #include "bitmap/GamePalettes.h"
 #include "bitmap/PaletteFile.h"
 #include "bitmap/PngFile.h"
+#include "bitmap/SpriteSheet.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/JournalInput.h"
 #include "support/PngBytes.h"
@@ -478,6 +479,39 @@ void AddPaletteSeeds(SeedWriter& seeds) {
 
 }  // namespace
 
+// The demo set as sheets of 8 and of 3 columns, BMP and PNG, in cells as
+// tall as its tallest picture and taller; an RGBA PNG sheet of two cells.
+// The input: flags (1 the second game, 2 a PNG file, 4 the CRCs made
+// right), the cell height less 1, the file.
+void AddSheetSeeds(SeedWriter& seeds, const SpriteSet& demo) {
+  std::vector<Canvas> pictures;
+  std::uint32_t tallest = 1;
+  for (const Bytes& code : CodesOf(demo)) {
+    pictures.push_back(PictureCanvas(code, static_cast<std::uint32_t>(pictures.size() + 1)));
+    tallest = std::max<std::uint32_t>(tallest, pictures.back().Rows);
+  }
+  for (const std::uint32_t columns : {8u, 3u})
+    for (const std::uint32_t cellHeight : {tallest, std::uint32_t{MaxRows}}) {
+      const SheetLayout layout = LayoutForPictures(pictures.size(), columns, cellHeight);
+      Image sheet = BlankSheet(layout);
+      for (std::size_t k = 0; k < pictures.size(); ++k)
+        PutCell(sheet, layout, k, std::span(pictures[k].Pixels).first(32u * pictures[k].Rows));
+      for (const std::uint8_t flags : {0, 1, 2, 3}) {
+        Bytes input = {flags, static_cast<std::uint8_t>(cellHeight - 1)};
+        const Palette& colours = GameColours((flags & 1) != 0 ? Game::Xcom2 : Game::Xcom1);
+        const Bytes file = (flags & 2) != 0 ? EncodePng(sheet, colours) : EncodeBmp(sheet, MakeBmpPalette(colours));
+        input.insert(input.end(), file.begin(), file.end());
+        seeds.Add("SheetImport", input);
+      }
+    }
+  std::vector<Bytes> rows(4, Bytes(64 * 4, 0));
+  for (std::size_t x = 0; x < 32; ++x) rows[1][4 * x + 3] = 255;
+  Bytes input = {6, 3};
+  const Bytes rgba = PngFile({{"IHDR", IhdrData(64, 4, 8, 6)}, {"IDAT", IdatData(rows)}, {"IEND", {}}});
+  input.insert(input.end(), rgba.begin(), rgba.end());
+  seeds.Add("SheetImport", input);
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: glimmet_fuzz_seeds DEMO_FOLDER FOLDER\n";
@@ -502,5 +536,6 @@ int main(int argc, char** argv) {
   AddWholeRunSeeds(seeds, sets);
   AddJournalSeeds(seeds, sets);
   AddPaletteSeeds(seeds);
+  AddSheetSeeds(seeds, demo);
   return 0;
 }

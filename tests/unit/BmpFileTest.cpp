@@ -104,4 +104,82 @@ TEST(FlipRows, ReversesTheRowsInPlace) {
     }
 }
 
+// A rule of the test's own: widths a multiple of 32, heights a multiple of
+// 4, each refused with an error 8 or 9 that names what it refused.
+const ImageRule SheetLikeRule{32, 1u << 20, 4, 1u << 20, 1u << 16, 1u << 20, [](SizeFault fault) {
+                                return NumberedError{fault == SizeFault::Width ? ErrorNumber::BmpWidthNot32
+                                                                               : ErrorNumber::BmpHeightNot1To62,
+                                                     fault == SizeFault::Pixels ? "pixels" : "size"};
+                              }};
+
+// An image of any width, rows padded to 4 bytes among them, is written with
+// its size and read back as it was, bottom-up or top-down.
+TEST(EncodeBmp, AnImageOfAnyWidthReadsBack) {
+  const ImageRule anySize{1, 1u << 20, 1, 1u << 20, 1u << 20, 1u << 20, SheetLikeRule.Refusal};
+  for (const std::uint32_t width : {5u, 32u, 100u, 256u})
+    for (const std::uint32_t height : {1u, 3u, 70u}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      Image image = BlankImage(width, height, 0);
+      for (std::size_t p = 0; p < image.Pixels.size(); ++p)
+        image.Pixels[p] = static_cast<std::uint8_t>((p % width * 7 + p / width * 3) % 254);
+      const Bytes file = EncodeBmp(image, MakeBmpPalette(GameColours(Game::Xcom2)));
+      const std::size_t stride = (width + 3) / 4 * 4;
+      ASSERT_EQ(file.size(), 1078 + stride * height);
+      EXPECT_EQ(ReadDword(file, BfSizeAt), file.size());
+      EXPECT_EQ(ReadDword(file, BiWidthAt), width);
+      EXPECT_EQ(ReadDword(file, BiHeightAt), height);
+      // The last pixel of the top row stands in the last row of the file.
+      EXPECT_EQ(file[1078 + stride * (height - 1) + width - 1], image.Pixels[width - 1]);
+      PaletteCheck check(GameColours(Game::Xcom2), GameColours(Game::Xcom1));
+      MemorySource source(file, "S.bmp");
+      const Image back = DecodeBmp(source, "S.bmp", check, anySize);
+      EXPECT_EQ(back.Width, width);
+      EXPECT_EQ(back.Height, height);
+      EXPECT_EQ(back.Pixels, image.Pixels);
+
+      Bytes topDown = file;
+      PutDword(topDown, BiHeightAt, static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)));
+      for (std::size_t row = 0; row < height; ++row)
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(1078 + stride * (height - 1 - row)), stride,
+                    topDown.begin() + static_cast<std::ptrdiff_t>(1078 + stride * row));
+      MemorySource again(topDown, "S.bmp");
+      EXPECT_EQ(DecodeBmp(again, "S.bmp", check, anySize).Pixels, image.Pixels);
+    }
+}
+
+// The rule is asked where a single picture's size was judged: the width
+// after the compression and before the bits, the height after both.
+TEST(DecodeBmp, TheRuleJudgesTheSizeWhereThePicturesWasJudged) {
+  struct Case {
+    std::int32_t Width;
+    std::int32_t Height;
+    std::uint32_t Compression;
+    std::uint16_t Bits;
+    int Error;  // 0: read
+    std::string Text = "size";
+  };
+  for (const Case& c : {Case{64, 8, 0, 8, 0}, Case{48, 8, 1, 8, 7}, Case{48, 8, 0, 24, 8}, Case{64, 8, 0, 24, 7},
+                        Case{64, 6, 0, 8, 9}, Case{64, -6, 0, 8, 9}, Case{0, 8, 0, 8, 8}, Case{-64, 8, 0, 8, 8},
+                        Case{32, 4096, 0, 8, 9, "pixels"}}) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    Bytes file = EncodeBmp(BlankImage(64, 8, 7), MakeBmpPalette(GameColours(Game::Xcom1)));
+    PutDword(file, BiWidthAt, static_cast<std::uint32_t>(c.Width));
+    PutDword(file, BiHeightAt, static_cast<std::uint32_t>(c.Height));
+    PutDword(file, BiCompressionAt, c.Compression);
+    PutWord(file, BiBitCountAt, c.Bits);
+    PaletteCheck check(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
+    MemorySource source(file, "S.bmp");
+    try {
+      const Image image = DecodeBmp(source, "S.bmp", check, SheetLikeRule);
+      EXPECT_EQ(c.Error, 0) << "read";
+      EXPECT_EQ(image.Pixels, Bytes(64 * 8, 7));
+    } catch (const NumberedError& error) {
+      EXPECT_EQ(static_cast<int>(error.Number), c.Error);
+      if (c.Error != 7) {
+        EXPECT_EQ(error.Text, c.Text);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "bitmap/PngFile.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
+#include "support/PaintPrograms.h"
 #include "support/PngBytes.h"
 #include "support/TestFiles.h"
 
@@ -24,14 +25,6 @@ constexpr int Rows = 40;
 constexpr int EditColumn = 5;
 constexpr int EditRow = 3;
 constexpr int EditIndex = 200;
-
-bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::optional<std::string> PythonWithPillow() {
-  for (const char* python : {"python3", "/usr/bin/python3"})
-    if (Succeeds(std::string(python) + " -c 'import PIL'")) return python;
-  return std::nullopt;
-}
 
 // More than 16 colours, so that no program stores fewer than 8 bits per
 // pixel; all of them stand at one game index only, plus transparency.

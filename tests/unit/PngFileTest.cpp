@@ -384,4 +384,31 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedFile::DamagedPng}),
     CaseName());
 
+// A sheet's image of any size: its IHDR says so, its palette and tRNS are
+// those of a single picture's file, and it reads back as it was.
+TEST(EncodePng, AnImageOfAnyWidthReadsBack) {
+  const ImageRule anySize{1, 1u << 20, 1, 1u << 20, 1u << 20, 1u << 24,
+                          [](SizeFault) { return NumberedError{ErrorNumber::BmpWidthNot32, ""}; }};
+  for (const std::uint32_t width : {5u, 256u, 4096u})
+    for (const std::uint32_t height : {1u, 70u}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      Image image = BlankImage(width, height, TransparentIndex);
+      for (std::size_t p = 0; p < image.Pixels.size(); p += 3) image.Pixels[p] = static_cast<std::uint8_t>(p / 3 % 254);
+      const Bytes file = EncodePng(image, GameColours(Game::Xcom1));
+      const std::vector<PngChunk> chunks = PngChunks(file);
+      ASSERT_EQ(chunks.size(), 5u);
+      EXPECT_EQ(chunks[0].Data, IhdrData(width, height, 8, 3));
+      const std::vector<PngChunk> single = PngChunks(EncodePng(Fixture(), GameColours(Game::Xcom1)));
+      EXPECT_EQ(chunks[1].Data, single[1].Data);
+      EXPECT_EQ(chunks[2].Data, single[2].Data);
+      PaletteCheck check(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
+      MemorySource source(file, "S.png");
+      const Image back = DecodePng(source, "S.png", check, anySize);
+      EXPECT_EQ(back.Width, width);
+      EXPECT_EQ(back.Height, height);
+      EXPECT_EQ(back.Pixels, image.Pixels);
+      EXPECT_EQ(check.Lacking(), 0u);
+    }
+}
+
 }  // namespace
