@@ -83,7 +83,9 @@ void CheckBmpHeader(const BmpHeader& header, const std::string& fileName, const 
 
 void FlipRows(Image& image) {
   const auto width = static_cast<std::ptrdiff_t>(image.Width);
-  const auto row = [&image, width](std::size_t y) { return image.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * width; };
+  const auto row = [&image, width](std::size_t y) {
+    return image.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
+  };
   for (std::size_t top = 0, bottom = image.Height; top + 1 < bottom; ++top, --bottom)
     std::swap_ranges(row(top), row(top + 1), row(bottom - 1));
 }

@@ -26,5 +26,6 @@ void ExportPicture(const Canvas& canvas, ExportWriter& writer, const std::string
 }
 
 void ExportImage(const Image& image, PictureFormat format, const Palette& palette, const std::string& fileName) {
-  WriteWholeFile(fileName, format == PictureFormat::Png ? EncodePng(image, palette) : EncodeBmp(image, MakeBmpPalette(palette)));
+  WriteWholeFile(fileName, format == PictureFormat::Png ? EncodePng(image, palette)
+                                                        : EncodeBmp(image, MakeBmpPalette(palette)));
 }

@@ -16,7 +16,8 @@ std::uint8_t GameIndexOfColour(const ColourKeys& game, ColourKey key) {
 
 ColourKeys GameColourKeys(const Palette& palette) {
   ColourKeys keys{};
-  for (std::size_t g = 0; g < keys.size(); ++g) keys[g] = ColourKeyOf(palette[g].Red, palette[g].Green, palette[g].Blue);
+  for (std::size_t g = 0; g < keys.size(); ++g)
+    keys[g] = ColourKeyOf(palette[g].Red, palette[g].Green, palette[g].Blue);
   return keys;
 }
 

@@ -5,8 +5,6 @@
 // it holds down to its lowest drawn row, that picture codes and decodes to
 // itself, and the sheet exported again reads back as itself. A flag of the
 // input has the CRC of every whole chunk of a PNG made right first.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -28,15 +26,6 @@ namespace {
 constexpr std::uint64_t MostCellsLooked = 256;
 constexpr std::size_t MostPixelsExported = std::size_t{1} << 20;
 
-void MakeCrcsRight(Bytes& file) {
-  std::size_t at = PngSignature.size();
-  while (at + 12 <= file.size()) {
-    const std::uint32_t length = BigEndianAt(file, at);
-    if (length > file.size() - at - 12) break;
-    PutBigEndian(file, at + 8 + length, static_cast<std::uint32_t>(crc32(0, file.data() + at + 4, 4 + length)));
-    at += 12 + length;
-  }
-}
 
 Image Decode(const Bytes& file, bool png, PaletteCheck& check, const ImageRule& rule) {
   MemorySource source(file, "S");
@@ -53,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool png = (flags & 2) != 0;
   const std::uint32_t cellHeight = 1 + input.Byte() % MaxRows;
   Bytes file = input.Rest();
-  if (png && (flags & 4) != 0) MakeCrcsRight(file);
+  if (png && (flags & 4) != 0) MakeChunkCrcsRight(file);
 
   const ImageRule rule = SheetRule("S", cellHeight);
   PaletteCheck colours(palette, other);
