@@ -329,7 +329,9 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
       {"e", "S", "3", "P.X", "EXTRA"}, {"-3"}, {"q", "S"}, {"E", "S", "+2147483647"}, {"x", "abcd\xC3\xA9.PCK"},
       {"v", "../my.sets/S"}, {"e", "S", "65536"}, {"--help"}, {"--version", "--help", "x", "S"}, {"--", "S"},
       {"--png", "-2", "e", "S", "3", "p.v2.bmp"}, {"--check", "-2", "x", "S"}, {"--rebuild-tab", "--png", "UNITS/S.PCK"},
-      {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"}};
+      {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"},
+      {"--sheet", "--cell-height", "40", "r", "S", "9", "part.png"}, {"--sheet=16", "x", "S"}, {"--sheet=0", "x", "S"},
+      {"--palette", "PALETTES.DAT:4", "--png", "e", "S"}, {"--palette=", "v", "S"}, {"--cell-height=63", "x"}};
   for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
 }
 
