@@ -37,12 +37,25 @@ bool HasExtension(std::string_view name, std::string_view extension) {
          });
 }
 
-std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension,
+                           std::string_view folder) {
   const std::size_t start = FileNameStart(baseName);
   const std::string stem = LeftPart(baseName.substr(start), 5);
   const std::string digits = ZeroPad(number, 3, '0');
   std::string name;
   name.reserve(start + stem.size() + digits.size() + extension.size());
-  name.append(baseName.substr(0, start)).append(stem).append(digits).append(extension);
-  return name;
+  if (folder.empty()) name.append(baseName.substr(0, start));
+  name.append(stem).append(digits).append(extension);
+  return folder.empty() ? name : JoinPath(folder, name);
+}
+
+std::string_view FileNamePart(std::string_view name) { return name.substr(FileNameStart(name)); }
+
+std::string_view FolderPart(std::string_view name) { return name.substr(0, FileNameStart(name)); }
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty() || folder == "." || IsRootedPath(name)) return std::string(name);
+  std::string path(folder);
+  if (PathSeparators.find(path.back()) == std::string_view::npos) path += JoiningSeparator;
+  return path.append(name);
 }

@@ -26,7 +26,8 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
     case CommandChoice::ExtractAll: {
       const ExportColours colours = MakeExportColours(settings.Format, palette);
       for (std::uint32_t number = 1; number <= index.Count; ++number) {
-        const std::string name = ExtractAllName(settings.BaseName, number, PictureExtension(settings.Format));
+        const std::string name =
+            ExtractAllName(settings.BaseName, number, PictureExtension(settings.Format), settings.PictureFolder);
         PrintProgress(console, "Writing ", name);
         ExtractPicture(set.Pck, index, colours, number, name);
         PrintDone(console);
