@@ -17,18 +17,19 @@ class TextConsole final : public Console {
   std::string Text;
 };
 
-SetWords ThreeSets() {
-  SetWords sets;
-  sets.Sets = {{"UFO/UNITS/A", "UNITS/A"}, {"UFO/UNITS/B", "UNITS/B"}, {"UFO/C", "C"}};
-  sets.Several = true;
-  return sets;
-}
-
+// A path as the program joins its parts.
 std::string Separated(const std::string& path) {
   std::string native = path;
   for (char& c : native)
     if (c == '/') c = JoiningSeparator;
   return native;
+}
+
+SetWords ThreeSets() {
+  SetWords sets;
+  sets.Sets = {{"UFO/UNITS/A", Separated("UNITS/A")}, {"UFO/UNITS/B", Separated("UNITS/B")}, {"UFO/C", "C"}};
+  sets.Several = true;
+  return sets;
 }
 
 TEST(RunEachSet, EndsEachFailingSetAloneAndReturnsTheFirstFailure) {
