@@ -7,11 +7,14 @@
 
 namespace {
 
-constexpr std::array<LongOption, 5> Table = {{
+constexpr std::array<LongOption, 6> Table = {{
     {"--help", "Show this Text", [](RunSettings& settings, std::string_view) { settings.ShowHelp = true; }},
     {"--version", "Show the Version only", [](RunSettings& settings, std::string_view) { settings.ShowVersion = true; }},
     {"--png", "Use PNG-Files instead of BMP-Files",
      [](RunSettings& settings, std::string_view) { settings.Format = PictureFormat::Png; }},
+    {"--out", "Write the Picture-Files of x and e into DIR",
+     [](RunSettings& settings, std::string_view folder) { settings.OutputFolder = folder; }, OptionValue::Required,
+     "DIR"},
     // These two make the command; the rest of the line is the PCK-File.
     {"--check", "Say which Pictures the TAB-File gets wrong",
      [](RunSettings& settings, std::string_view) { settings.Command = CommandChoice::CheckTab; }},

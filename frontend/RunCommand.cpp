@@ -27,7 +27,7 @@ int RunCommand(const RunSettings& settings, OpenedSet& set, Console& console, Em
       break;
     case CommandChoice::ExtractAll: {
       ExportWriter writer = MakeExportWriter(settings.Format, palette);
-      ExtractAllNames names(settings.BaseName, PictureExtension(settings.Format));
+      ExtractAllNames names(settings.BaseName, PictureExtension(settings.Format), settings.PictureFolder);
       // The folder is read once for the whole export, not before every file.
       TrustFolderListing(names.Of(1));
       std::string progress;

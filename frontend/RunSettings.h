@@ -34,4 +34,11 @@ struct RunSettings {
   // The picture file that ExtractOne writes or Replace reads; always ends in
   // the extension of Format.
   std::string BitmapName;
+  // --out: the folder that x and e write into in place of the PCK file's,
+  // as given; empty without it.
+  std::string OutputFolder;
+  // For x and e: the folder their picture files go into, made with the
+  // folders above it before the command writes; empty where they go beside
+  // the PCK file or where the BMP-File names them.
+  std::string PictureFolder;
 };

@@ -101,9 +101,10 @@ struct Expected {
 // The rules of the command line, read plainly: the long options first, then
 // the short command line, whose words after the fifth count but read as
 // empty. --help and --version end the reading; --png, or a BMP-File ending
-// in ".png", makes the picture files PNG files; --check and --rebuild-tab
-// make the command, and the word after the long options is then the
-// PCK-File. The set holds count pictures.
+// in ".png", makes the picture files PNG files; --out takes a folder after
+// "=" or as the next word, into which e writes its picture file; --check and
+// --rebuild-tab make the command, and the word after the long options is
+// then the PCK-File. The set holds count pictures.
 Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
   Expected expected;
   RunSettings& s = expected.Settings;
@@ -114,6 +115,14 @@ Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
       s.ShowVersion = true;
     else if (words.front() == "--png")
       s.Format = PictureFormat::Png;
+    else if (words.front().starts_with("--out=") && words.front().size() > 6)
+      s.OutputFolder = words.front().substr(6);
+    else if (words.front() == "--out" || words.front() == "--out=") {
+      if (words.front() == "--out=" || words.size() < 2 || words[1].empty() || words[1].starts_with("--"))
+        return {ErrorNumber::UnknownOption, "--out without a value", {}};
+      s.OutputFolder = words[1];
+      words.erase(words.begin());
+    }
     else if (words.front() == "--check")
       s.Command = CommandChoice::CheckTab;
     else if (words.front() == "--rebuild-tab")
@@ -151,8 +160,13 @@ Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
     s.PictureNumber = PlainPicture(*number, count);
     ++p;
   }
-  s.BitmapName = (p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName) +
-                 (s.Format == PictureFormat::Png ? ".png" : ".bmp");
+  std::string stem = p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName;
+  const std::string& out = s.OutputFolder;
+  if (s.Command == CommandChoice::ExtractOne && !out.empty()) {
+    if (p != words.size()) stem = stem.substr(stem.rfind('/') == std::string::npos ? 0 : stem.rfind('/') + 1);
+    if (!stem.starts_with("/") && out != ".") stem = out + (out.ends_with("/") ? "" : "/") + stem;
+  }
+  s.BitmapName = stem + (s.Format == PictureFormat::Png ? ".png" : ".bmp");
   return expected;
 }
 

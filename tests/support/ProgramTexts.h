@@ -25,6 +25,7 @@ inline const std::string LongOptionsText =
     "   --help         Show this Text\r\n"
     "   --version      Show the Version only\r\n"
     "   --png          Use PNG-Files instead of BMP-Files\r\n"
+    "   --out=DIR      Write the Picture-Files of x and e into DIR\r\n"
     "   --check        Say which Pictures the TAB-File gets wrong\r\n"
     "   --rebuild-tab  Write the TAB-File anew from the PCK-File\r\n";
 
