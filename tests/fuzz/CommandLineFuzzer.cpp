@@ -40,11 +40,12 @@ std::optional<std::int64_t> PlainNumber(std::string text) {
   return negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
 }
 
-// The picture a value names in a set of count pictures: the value itself from
-// 1 to the count in a set of more than 65,535 pictures, else the value
+// The picture a value names in a set of count pictures: the value itself
+// from 1 up in a set of more than 65,535 pictures (one past the last picture
+// stays past it, never wrapping to a picture of the set), else the value
 // modulo 65536.
 std::uint32_t PlainPicture(std::int64_t value, std::uint32_t count) {
-  if (count > 65535 && value >= 1 && value <= count) return static_cast<std::uint32_t>(value);
+  if (count > 65535 && value >= 1) return static_cast<std::uint32_t>(value);
   return static_cast<std::uint32_t>((value % 65536 + 65536) % 65536);
 }
 
