@@ -10,8 +10,8 @@
 //   tRNS  255 bytes: 255 (opaque) for entries 0 to 253, 0 for entry 254;
 //         entry 255, beyond the chunk, is opaque
 //   IDAT  the rows top row first, each a filter byte 0 and 32 indexes, as
-//         one zlib stream (level 1, fixed Huffman codes, a window of 2 KB:
-//         platform/Deflate.h)
+//         one zlib stream of fixed Huffman codes, made by the program
+//         itself (bitmap/Deflate.h)
 //   IEND
 // Nothing else: the same picture always gives the same bytes.
 //
@@ -33,8 +33,8 @@
 #include "base/ByteSource.h"
 #include "base/Canvas.h"
 #include "base/GamePalette.h"
+#include "bitmap/Deflate.h"
 #include "bitmap/PaletteCheck.h"
-#include "platform/Deflate.h"
 
 // The bytes of the PNG files of an export, kept for one picture after
 // another: the signature and the PLTE and tRNS chunks, with their checksums,
