@@ -215,7 +215,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image, const Palette& palette) 
   std::vector<std::uint8_t> rows(rowSize * image.Height);
   for (std::size_t row = 0; row < image.Height; ++row)
     std::memcpy(rows.data() + rowSize * row + 1, image.Pixels.data() + row * image.Width, image.Width);
-  Deflater compressor(DeflateFor::Sheet);
+  Deflater compressor;
   std::vector<std::uint8_t> bytes = PngHead(image.Width, image.Height, palette);
   bytes.resize(IdatDataAt + compressor.MostBytes(rows.size()) + ChunkCrcSize + IendChunk.size());
   const std::size_t room = bytes.size() - IdatDataAt - ChunkCrcSize - IendChunk.size();

@@ -10,12 +10,11 @@
 //   tRNS  255 bytes: 255 (opaque) for entries 0 to 253, 0 for entry 254;
 //         entry 255, beyond the chunk, is opaque
 //   IDAT  the rows top row first, each a filter byte 0 and 32 indexes, as
-//         one zlib stream (level 1, fixed Huffman codes, a window of 2 KB:
-//         platform/Deflate.h)
+//         one zlib stream of fixed Huffman codes, made by the program
+//         itself (bitmap/Deflate.h)
 //   IEND
 // Nothing else: the same picture always gives the same bytes. A sheet is
-// the same with its own width and height, its image data one zlib stream
-// of zlib's usual settings (platform/Deflate.h).
+// the same with its own width and height.
 //
 // What the reader accepts: any PNG that libpng reads (every colour type and
 // bit depth, interlaced or not; what it reads with a warning alone, such as
@@ -37,9 +36,9 @@
 #include "base/Canvas.h"
 #include "base/Image.h"
 #include "base/Palette.h"
+#include "bitmap/Deflate.h"
 #include "bitmap/ImageRule.h"
 #include "bitmap/PaletteCheck.h"
-#include "platform/Deflate.h"
 
 // The bytes of the PNG files of an export, kept for one picture after
 // another: the signature and the PLTE and tRNS chunks, with their checksums,

@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "frontend/FileNames.h"
 #include "frontend/NumberParameter.h"
+#include "platform/PathSeparators.h"
 
 namespace {
 
@@ -76,6 +77,14 @@ void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32
     settings.PictureNumber = PictureNumberOf(*value, count);
   }
   const std::size_t at = BitmapPosition(table, p);
-  const std::string name = at != 0 ? WithoutExtension(Parameter(table, at)) : std::string(stem);
-  settings.BitmapName = JoinText(name, PictureExtension(settings.Format));
+  // e writes into the --out folder the file-name part of the PCK file's
+  // name, or the BMP-File with its folders unless it starts at a root of its
+  // own; r reads the BMP-File where it is.
+  const std::string output = settings.Command == CommandChoice::ExtractOne ? settings.OutputFolder : std::string();
+  const std::string name = at != 0         ? WithoutExtension(Parameter(table, at))
+                           : output.empty() ? std::string(stem)
+                                            : std::string(FileNamePart(stem));
+  const bool intoOutput = !output.empty() && !IsRootedPath(name);
+  settings.BitmapName = JoinText(intoOutput ? JoinPath(output, name) : name, PictureExtension(settings.Format));
+  if (intoOutput) settings.PictureFolder = FolderPart(settings.BitmapName);
 }

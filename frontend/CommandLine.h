@@ -28,6 +28,8 @@ void ReadBitmapFormat(const ParameterTable& table, std::size_t p, RunSettings& s
 // at position p, if there is one, and BitmapName from the one after it when
 // that is the last word; otherwise stem (BaseName, or for a sheet the name
 // of BaseName's); either with the extension of settings.Format (".bmp", or
-// ".png") in place of its own. Error 4 for a Number that is no number.
+// ".png") in place of its own. For e with --out that name goes into the
+// --out folder (without the folders of stem), which with the BMP-File's own
+// folders becomes PictureFolder. Error 4 for a Number that is no number.
 void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, std::string_view stem,
                          RunSettings& settings);

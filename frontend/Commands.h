@@ -23,6 +23,9 @@ struct Command {
   // It writes or reads picture files: with --png, libpng is loaded before
   // the set is opened.
   bool PictureFiles = false;
+  // It takes several sets and folders, each PCK-File word after the first
+  // among them.
+  bool SeveralSets = false;
   // No word after the PCK-File is read: the -1 and -2 there get a note.
   bool ReadsNoMoreWords = false;
   // It shows or matches colours: --palette goes with it.

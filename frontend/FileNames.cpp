@@ -38,9 +38,11 @@ bool HasExtension(std::string_view name, std::string_view extension) {
          });
 }
 
-ExtractAllNames::ExtractAllNames(std::string_view baseName, std::string_view extension) : Extension(extension) {
+ExtractAllNames::ExtractAllNames(std::string_view baseName, std::string_view extension, std::string_view folder)
+    : Extension(extension) {
   const std::size_t start = FileNameStart(baseName);
-  Name.assign(baseName.substr(0, start)).append(LeftPart(baseName.substr(start), 5));
+  const std::string stem = LeftPart(baseName.substr(start), 5);
+  Name = folder.empty() ? std::string(baseName.substr(0, start)).append(stem) : JoinPath(folder, stem);
   PrefixLength = Name.size();
 }
 
@@ -58,10 +60,23 @@ const std::string& ExtractAllNames::Of(std::uint32_t number) {
   return Name;
 }
 
-std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension) {
-  return ExtractAllNames(baseName, extension).Of(number);
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension,
+                           std::string_view folder) {
+  return ExtractAllNames(baseName, extension, folder).Of(number);
 }
 
-std::string SheetName(std::string_view baseName, std::string_view extension) {
-  return JoinText(baseName, "-sheet", extension);
+std::string_view FileNamePart(std::string_view name) { return name.substr(FileNameStart(name)); }
+
+std::string_view FolderPart(std::string_view name) { return name.substr(0, FileNameStart(name)); }
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty() || folder == "." || IsRootedPath(name)) return std::string(name);
+  std::string path(folder);
+  if (PathSeparators.find(path.back()) == std::string_view::npos) path += JoiningSeparator;
+  return path.append(name);
+}
+
+std::string SheetName(std::string_view baseName, std::string_view extension, std::string_view folder) {
+  if (folder.empty()) return JoinText(baseName, "-sheet", extension);
+  return JoinPath(folder, JoinText(FileNamePart(baseName), "-sheet", extension));
 }

@@ -14,20 +14,23 @@ std::string WithoutExtension(std::string_view name);
 // extension, without regard to ASCII case.
 bool HasExtension(std::string_view name, std::string_view extension);
 
-// The picture file of picture number for ExtractAll: beside the PCK file,
-// the first five characters of the base name's file-name part, the number
-// with at least three digits, and extension (".bmp" or ".png").
-std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension);
+// The picture file of picture number for ExtractAll: in folder, or beside
+// the PCK file where folder is empty, the first five characters of the base
+// name's file-name part, the number with at least three digits, and
+// extension (".bmp" or ".png").
+std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension,
+                           std::string_view folder = {});
 
-// The sheet of --sheet: beside the PCK file, the base name with "-sheet"
-// and extension (".bmp" or ".png") after it: XCOM_0-sheet.png.
-std::string SheetName(std::string_view baseName, std::string_view extension);
+// The sheet of --sheet: the base name with "-sheet" and extension (".bmp"
+// or ".png") after it, XCOM_0-sheet.png: beside the PCK file where folder is
+// empty, else in folder without the base name's own folders.
+std::string SheetName(std::string_view baseName, std::string_view extension, std::string_view folder = {});
 
 // The same names for one picture after another: the part before the number
 // is made once, and each name is made in the same text.
 class ExtractAllNames {
  public:
-  ExtractAllNames(std::string_view baseName, std::string_view extension);
+  ExtractAllNames(std::string_view baseName, std::string_view extension, std::string_view folder = {});
   // The name of picture number, which holds until the next call.
   const std::string& Of(std::uint32_t number);
 
@@ -36,3 +39,13 @@ class ExtractAllNames {
   std::size_t PrefixLength = 0;
   std::string Extension;
 };
+
+// The file-name part of name, and the folder part before it (up to and
+// including its last path separator; empty for a name without one).
+std::string_view FileNamePart(std::string_view name);
+std::string_view FolderPart(std::string_view name);
+
+// name inside folder: after a path separator where folder does not end
+// with one. A name that starts at a root of its own ("/...", on Windows also
+// a drive) stays as it is, and so does any name in "." or in no folder.
+std::string JoinPath(std::string_view folder, std::string_view name);

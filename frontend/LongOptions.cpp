@@ -39,7 +39,7 @@ void SetCellHeight(RunSettings& settings, std::string_view value) {
   settings.CellHeight = *height;
 }
 
-constexpr std::array<LongOption, 8> Table = {{
+constexpr std::array<LongOption, 9> Table = {{
     {"--help", "Show this Text", [](RunSettings& settings, std::string_view) { settings.ShowHelp = true; }},
     {"--version", "Show the Version only", [](RunSettings& settings, std::string_view) { settings.ShowVersion = true; }},
     {"--png", "Use PNG-Files instead of BMP-Files",
@@ -50,6 +50,9 @@ constexpr std::array<LongOption, 8> Table = {{
      "C"},
     {"--cell-height", "Sheet-Cells H Pixels high (default: the tallest Picture)", SetCellHeight,
      OptionValue::Required, "H"},
+    {"--out", "Write the Picture-Files of x and e into DIR",
+     [](RunSettings& settings, std::string_view folder) { settings.OutputFolder = folder; }, OptionValue::Required,
+     "DIR"},
     // These two make the command; the rest of the line is the PCK-File.
     {"--check", "Say which Pictures the TAB-File gets wrong",
      [](RunSettings& settings, std::string_view) { settings.Command = CommandChoice::CheckTab; }},

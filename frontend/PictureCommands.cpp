@@ -24,7 +24,7 @@ int ViewPictures(const RunSettings& settings, OpenedSet& set, Console&, Emulated
 int ExtractAllPictures(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc&) {
   const PictureIndex& index = set.Index;
   ExportWriter writer = MakeExportWriter(settings.Format, settings.Colours);
-  ExtractAllNames names(settings.BaseName, PictureExtension(settings.Format));
+  ExtractAllNames names(settings.BaseName, PictureExtension(settings.Format), settings.PictureFolder);
   // The folder is read once for the whole export, not before every file.
   TrustFolderListing(names.Of(1));
   std::string progress;

@@ -51,4 +51,11 @@ struct RunSettings {
   // --cell-height: the height of a sheet's cells; 0 for that of the set's
   // tallest picture.
   std::uint32_t CellHeight = 0;
+  // --out: the folder that x and e write into in place of the PCK file's,
+  // as given; empty without it.
+  std::string OutputFolder;
+  // For x and e: the folder their picture files go into, made with the
+  // folders above it before the command writes; empty where they go beside
+  // the PCK file or where the BMP-File names them.
+  std::string PictureFolder;
 };

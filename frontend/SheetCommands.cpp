@@ -53,7 +53,7 @@ ImageRule SheetRule(const std::string& name, std::uint32_t cellHeight) {
 }
 
 int ExtractSheetFile(const RunSettings& settings, OpenedSet& set, Console& console, EmulatedPc&) {
-  const std::string name = SheetName(settings.BaseName, PictureExtension(settings.Format));
+  const std::string name = SheetName(settings.BaseName, PictureExtension(settings.Format), settings.PictureFolder);
   PrintProgress(console, "Writing ", name);
   const std::uint32_t count = set.Index.Count;
   // The sheet is refused as soon as its cells would be too many or too tall,

@@ -61,9 +61,21 @@ std::string UnreadOptionNote(std::string_view word) {
   return "Note: " + std::string(word) + " is not read here: -1 and -2 come before the command.";
 }
 
-void NoteUnreadOptions(const std::vector<std::string>& words, std::size_t first, Console& console) {
-  for (std::size_t i = first; i < words.size(); ++i)
-    if (words[i] == "-1" || words[i] == "-2") PrintLine(console, UnreadOptionNote(words[i]));
+void NoteUnreadOptions(std::span<const std::string> unread, Console& console) {
+  for (const std::string& word : unread)
+    if (word == "-1" || word == "-2") PrintLine(console, UnreadOptionNote(word));
+}
+
+void NoteUnreadOutput(const RunSettings& settings, Console& console) {
+  const bool writesPictures = settings.Command == CommandChoice::ExtractAll ||
+                              settings.Command == CommandChoice::ExtractOne ||
+                              settings.Command == CommandChoice::ExtractSheet;
+  if (!settings.OutputFolder.empty() && !writesPictures)
+    PrintLine(console, "Note: --out is not read here: only x and e write picture files.");
+}
+
+std::string FolderWordHint(std::string_view word) {
+  return std::string(word) + " is a folder: x, --check and --rebuild-tab take folders; v, e and r take one set.";
 }
 
 void NoteMissingTab(OpenedSet& set, Console& console) {

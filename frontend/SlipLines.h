@@ -4,9 +4,9 @@
 // TAB file, an option in the wrong place, and what follows the errors that
 // leave a user stuck. Each text is a whole line, without its line end.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "archive/OpenSet.h"
 #include "archive/SpriteFiles.h"
@@ -64,9 +64,19 @@ inline constexpr std::string_view PaletteOptionPlaceLine = "--palette goes with 
 // line of --help.
 inline constexpr std::string_view LongOptionsFirstLine = "Long options come before -1, -2 and the command.";
 
-// For v and x, which read no word after the PCK-File: the note of each of
-// those words (from words[first] on) that is "-1" or "-2".
-void NoteUnreadOptions(const std::vector<std::string>& words, std::size_t first, Console& console);
+// For v and x: the note of each word that they do not read (those after the
+// PCK-File, for x those that name neither a set nor a folder) that is "-1"
+// or "-2".
+void NoteUnreadOptions(std::span<const std::string> unread, Console& console);
+
+// "Note: --out is not read here: only x and e write picture files.", for
+// the commands that do not.
+void NoteUnreadOutput(const RunSettings& settings, Console& console);
+
+// The line after error 1 of v, e or r for a PCK-File word that names a
+// folder: "NAME is a folder: x, --check and --rebuild-tab take folders; v, e
+// and r take one set."
+std::string FolderWordHint(std::string_view word);
 
 // The note of a set without a TAB file whose PCK file (of at most 4 GiB) the
 // walk of its codes finds to hold more than one picture. A TAB file that

@@ -13,6 +13,9 @@ palette imported, the exported PNG file opened in indexed mode, pixels drawn
 with the pencil in colours taken from the palette, the file exported with
 GIMP's default PNG options.
 
+The files that the example's montage takes must be every picture that x
+wrote, in the order of their numbers.
+
 Then the README's ImageMagick recipe through ppmtobmp, which it gives for
 any picture, runs as written on every picture of the set, each in turn: each
 must go back with its drawn pixel and, where the game palette has a colour
@@ -187,6 +190,20 @@ def every_picture(environment, folder, game_set):
           "each changed in its drawn pixel and its twice-held colours only" % (len(before), EDITED_SET))
 
 
+def montage_takes_every_picture(script, sprites, count):
+    """The files the example's montage line names, as the shell sorts them,
+    are the set's pictures as x names them, from the first to the last."""
+    lines = [line for line in script.splitlines() if line.startswith("montage ")]
+    if len(lines) != 1:
+        fail("the example should run montage once, not %d times" % len(lines))
+    pattern = lines[0].split()[1]
+    taken = sorted(path.name for path in sprites.glob(pattern))
+    pictures = ["%s%03d.png" % (EDITED_SET[:5], number) for number in range(1, count + 1)]
+    if taken != pictures:
+        fail("montage %s takes %d files, not the %d pictures %s to %s"
+             % (pattern, len(taken), count, pictures[0], pictures[-1]))
+
+
 def picture_codes(base):
     """The codes of a set's pictures, read as the program reads the TAB file."""
     pck = (base.parent / (base.name + ".PCK")).read_bytes()
@@ -229,7 +246,7 @@ def main():
     if not CORPUS.is_dir():
         print("readme example: skipped: no sprite corpus at %s" % CORPUS)
         return 0
-    for program in ("gimp", "convert", "ppmtobmp"):
+    for program in ("gimp", "convert", "montage", "ppmtobmp"):
         if shutil.which(program, path="/usr/bin:/bin") is None:
             fail(program + " is not installed (tools/setup.sh installs it)")
 
@@ -259,6 +276,7 @@ def main():
             fail("a command of the example ended with status %d" % run.returncode)
 
         sprites = home / "sprites"
+        montage_takes_every_picture(script.read_text(), sprites, len(picture_codes(games / "UFO" / "UNITS" / EDITED_SET)))
         for game_base in GAME_SETS:
             name = Path(game_base).name
             before = picture_codes(games / game_base)

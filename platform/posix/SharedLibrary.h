@@ -14,15 +14,15 @@ bool Take(void* library, const char* name, Function& entry) {
 
 // Loads libraryName and fills a Table with take(library, table), which
 // returns false when a function is missing. Throws Failure{reason}, the
-// reason the loader's own, naming the library file, when the library or a
-// function cannot be found. The library stays loaded to the end of the
+// reason the loader's own, naming the library file, followed by hint() (what
+// to install), when the library or a function cannot be found. The library stays loaded to the end of the
 // process: the window library may leave threads and handlers of its own
 // behind after SDL_Quit, and every PNG file of a run goes through libpng.
-template <typename Table, typename Failure, typename TakeAll>
-Table LoadTable(const char* libraryName, TakeAll take) {
-  const auto failure = [libraryName] {
+template <typename Table, typename Failure, typename Hint, typename TakeAll>
+Table LoadTable(const char* libraryName, Hint hint, TakeAll take) {
+  const auto failure = [libraryName, &hint] {
     const char* reason = ::dlerror();
-    return Failure{reason != nullptr ? reason : std::string(libraryName) + " cannot be loaded"};
+    return Failure{(reason != nullptr ? reason : std::string(libraryName) + " cannot be loaded") + hint()};
   };
   void* library = ::dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) throw failure();

@@ -80,13 +80,13 @@ TEST(Check, FolderInPlaceOfTheTabFileIsAFailedRead) {
 }
 
 // The option makes the command: the word after it is the PCK-File, and
-// what follows that is not read.
+// a later word that names no set or folder is not read.
 TEST(Check, TheWordAfterTheOptionIsThePckFile) {
   TempFolder folder;
   WriteSpriteSet(folder / "SET", Pictures);
   const GlimmetRun set = RunGlimmet(folder.Path(), {"--check", "SET", "x", "3"});
   EXPECT_EQ(set.Stdout, BannerText + "SET.tab lists 3 pictures and describes SET.pck.\r\n");
-  const GlimmetRun letter = RunGlimmet(folder.Path(), {"--check", "x", "SET"});
+  const GlimmetRun letter = RunGlimmet(folder.Path(), {"--check", "x"});
   EXPECT_EQ(letter.Stdout, BannerText + ErrorExit(1, "File x.pck not found."));
   EXPECT_EQ(letter.Status, 1);
 }

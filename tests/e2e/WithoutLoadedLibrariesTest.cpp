@@ -39,6 +39,29 @@ std::string NotALibrary(const TempFolder& folder) {
 
 class WithoutLoadedLibraries : public ::testing::TestWithParam<HiddenLibrary> {};
 
+// Whether the machine is Debian or built on it, as /etc/os-release says: the
+// missing library's line then names the package to install.
+bool OnDebian() {
+  const std::string release = [] {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"})
+      if (std::filesystem::exists(path)) {
+        const Bytes bytes = ReadFileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+      }
+    return std::string();
+  }();
+  for (const std::string line : {"\nID=debian\n", "\nID=\"debian\"\n"})
+    if (("\n" + release).find(line) != std::string::npos) return true;
+  const std::size_t like = ("\n" + release).find("\nID_LIKE=");
+  return like != std::string::npos && release.find("debian", like) < release.find('\n', like);
+}
+
+// What the line of a library that could not be loaded ends with.
+std::string InstallEnding(const std::string& need, const std::string& library, const std::string& package) {
+  return "; " + need + ": install " + (OnDebian() ? "the package " + package + "." : library + " from your system's packages.") +
+         "\r\n";
+}
+
 // The program finds the hidden copy first; every reference to a library is
 // bound at the start, so a program that linked either library would not
 // start at all.
@@ -75,7 +98,7 @@ TEST_P(WithoutLoadedLibraries, ExtractAndReplaceWorkAndViewHasNoScreen) {
   const std::string prefix = BannerText + "No screen: ";
   EXPECT_TRUE(view.Stdout.starts_with(prefix)) << view.Stdout;
   EXPECT_NE(view.Stdout.find("libSDL2-2.0.so.0", prefix.size()), std::string::npos) << view.Stdout;
-  EXPECT_TRUE(view.Stdout.ends_with("\r\n")) << view.Stdout;
+  EXPECT_TRUE(view.Stdout.ends_with(InstallEnding("the window needs SDL2", "SDL2", "libsdl2-2.0-0"))) << view.Stdout;
   EXPECT_EQ(view.Stdout.find("\r\n", prefix.size()), view.Stdout.size() - 2) << "one line: " << view.Stdout;
   EXPECT_EQ(view.Status, 12);
   EXPECT_EQ(ReadFileBytes(folder / "SPRITES.pck"), expected.Pck);
@@ -99,6 +122,8 @@ TEST_P(WithoutLoadedLibraries, PngCommandsSayThereIsNoPngLibraryAndTouchNoFile) 
     EXPECT_TRUE(run.Stdout.starts_with(prefix)) << where << ": " << run.Stdout;
     EXPECT_NE(run.Stdout.find("libpng16.so.16", prefix.size()), std::string::npos) << where << ": " << run.Stdout;
     EXPECT_EQ(run.Stdout.find("\r\n", prefix.size()), run.Stdout.size() - 2) << where << ": one line: " << run.Stdout;
+    EXPECT_TRUE(run.Stdout.ends_with(InstallEnding("PNG files need libpng", "libpng 1.6", "libpng16-16")))
+        << where << ": " << run.Stdout;
     EXPECT_EQ(run.Status, 198) << where;
     EXPECT_EQ(ReadFolder(folder.Path()), before) << where;
   }

@@ -113,9 +113,10 @@ struct Expected {
 // in ".png", makes the picture files PNG files; --palette takes a file after
 // "=" or as the next word, --cell-height a height of 1 to 62 the same way
 // (else error 9), --sheet a count of 1 to 524288 columns after "=" (else
-// error 8) or 8 without one; --check and --rebuild-tab make the command,
-// and the word after the long options is then the PCK-File. The set holds
-// count pictures.
+// error 8) or 8 without one; --out takes a folder after "=" or as the next
+// word, into which e writes its picture file; --check and --rebuild-tab
+// make the command, and the word after the long options is then the
+// PCK-File. The set holds count pictures.
 Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
   Expected expected;
   RunSettings& s = expected.Settings;
@@ -155,6 +156,13 @@ Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
         if (!height) return {ErrorNumber::BmpHeightNot1To62, "Cell-Height should be 1 to 62 pixels", {}};
         s.CellHeight = *height;
       }
+    } else if (words.front().starts_with("--out=") && words.front().size() > 6) {
+      s.OutputFolder = words.front().substr(6);
+    } else if (words.front() == "--out" || words.front() == "--out=") {
+      if (words.front() == "--out=" || words.size() < 2 || words[1].empty() || words[1].starts_with("--"))
+        return {ErrorNumber::UnknownOption, "--out without a value", {}};
+      s.OutputFolder = words[1];
+      words.erase(words.begin());
     } else if (words.front() == "--check")
       s.Command = CommandChoice::CheckTab;
     else if (words.front() == "--rebuild-tab")
@@ -192,8 +200,13 @@ Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
     s.PictureNumber = PlainPicture(*number, count);
     ++p;
   }
-  s.BitmapName = (p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName) +
-                 (s.Format == PictureFormat::Png ? ".png" : ".bmp");
+  std::string stem = p == words.size() ? PlainWithoutExtension(word(p)) : s.BaseName;
+  const std::string& out = s.OutputFolder;
+  if (s.Command == CommandChoice::ExtractOne && !out.empty()) {
+    if (p != words.size()) stem = stem.substr(stem.rfind('/') == std::string::npos ? 0 : stem.rfind('/') + 1);
+    if (!stem.starts_with("/") && out != ".") stem = out + (out.ends_with("/") ? "" : "/") + stem;
+  }
+  s.BitmapName = stem + (s.Format == PictureFormat::Png ? ".png" : ".bmp");
   return expected;
 }
 
@@ -234,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const RunSettings& s = expected.Settings;
   Check(settings.ShowHelp == s.ShowHelp && settings.ShowVersion == s.ShowVersion && settings.Format == s.Format &&
             settings.PaletteFile == s.PaletteFile && settings.SheetColumns == s.SheetColumns &&
-            settings.CellHeight == s.CellHeight,
+            settings.CellHeight == s.CellHeight && settings.OutputFolder == s.OutputFolder,
         "the long options as the rules read them");
   Check(settings.PaletteChoice == s.PaletteChoice && settings.Command == s.Command && settings.BaseName == s.BaseName,
         "option, command and base name as the rules read them");

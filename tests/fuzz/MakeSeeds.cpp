@@ -254,6 +254,42 @@ void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   add(3, PngFile(extra));
 }
 
+// The rows of exported pictures, alone and several through one Deflater,
+// and a repeat that zeros put at the window's end and just past it.
+void AddDeflateSeeds(SeedWriter& seeds, const SpriteSet& demo) {
+  const std::vector<Bytes> codes = CodesOf(demo);
+  std::vector<Bytes> rows;
+  for (std::size_t k = 0; k < codes.size() && k < 8; ++k)
+    try {
+      rows.push_back(ImageRows(PictureCanvas(codes[k], static_cast<std::uint32_t>(k + 1))));
+    } catch (const NumberedError&) {
+    }
+  for (const Bytes& picture : rows) {
+    Bytes input = {0};
+    input.insert(input.end(), picture.begin(), picture.end());
+    seeds.Add("Deflate", input);
+  }
+  Bytes several = {3};
+  for (std::size_t k = 0; k < 3 && k < rows.size(); ++k) AddBlock(several, rows[k]);
+  if (rows.size() > 3) several.insert(several.end(), rows[3].begin(), rows[3].end());
+  seeds.Add("Deflate", several);
+  seeds.Add("Deflate", {0});
+  Bytes half;
+  std::uint32_t random = 1;
+  for (int i = 0; i < 129; ++i) {
+    random = random * 1103515245 + 12345;
+    half.push_back(static_cast<std::uint8_t>(random >> 16));
+  }
+  // The second half 32,768 bytes after the first, then one byte further.
+  for (const std::uint64_t gap : {32768 - 129, 32768 - 128}) {
+    Bytes input = {4};
+    AddNumber(input, gap, 2);
+    input.insert(input.end(), half.begin(), half.end());
+    input.insert(input.end(), half.begin(), half.end());
+    seeds.Add("Deflate", input);
+  }
+}
+
 void AddIndexSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
   for (const SpriteSet& set : sets) {
     for (const std::uint64_t pckSize : {std::uint64_t{set.Pck.size()}, std::uint64_t{70000}, (std::uint64_t{1} << 32) + 10}) {
@@ -529,6 +565,7 @@ int main(int argc, char** argv) {
   AddPictureSeeds(seeds, sets);
   AddBmpShapes(seeds, demo);
   AddPngSeeds(seeds, demo);
+  AddDeflateSeeds(seeds, demo);
   AddIndexSeeds(seeds, sets);
   AddCodeWalkSeeds(seeds, sets);
   AddSpliceSeeds(seeds, demo);

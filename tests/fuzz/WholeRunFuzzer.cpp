@@ -1,7 +1,8 @@
 // A whole run of the program in a sandbox folder, on any command line and
 // any PCK, TAB and BMP files, also under a file-size limit: it ends with a
 // status of its own and its output in whole lines; v, x and e change no file
-// and only add picture files; r that fails changes nothing.
+// and only add picture files, and folders that hold nothing else; r that
+// fails changes nothing.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -28,9 +29,9 @@ constexpr std::size_t MostTabBytes = 4096;
 using Folder = SandboxListing;
 
 // Words of the command line from the input, separated by zero bytes. Each
-// stays inside the sandbox (no "/"), and its letters are upper case: the
-// files are named as the program names them, so no case-insensitive match
-// can differ between runs in one process.
+// stays inside the sandbox (no "/", and ".." alone or as a value is "."),
+// and its letters are upper case: the files are named as the program names
+// them, so no case-insensitive match can differ between runs in one process.
 std::vector<std::string> Words(const Bytes& line) {
   std::vector<std::string> words;
   if (!line.empty()) words.emplace_back();
@@ -42,6 +43,8 @@ std::vector<std::string> Words(const Bytes& line) {
       words.back().push_back(static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte));
     }
   }
+  for (std::string& word : words)
+    if (word == ".." || word.ends_with("=..")) word.pop_back();
   return words;
 }
 
@@ -53,6 +56,16 @@ std::optional<CommandChoice> CommandOf(const std::vector<std::string>& words) {
     return std::nullopt;
   }
   return settings.Command;
+}
+
+// A folder that x made for its pictures holds nothing else.
+bool HoldsOnlyPictureFiles(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_directory() && !(entry.is_regular_file() && (name.ends_with(".bmp") || name.ends_with(".png"))))
+      return false;
+  }
+  return true;
 }
 
 bool IsStatusOfTheProgram(int status) {
@@ -110,7 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto kept = after.find(name);
     Check(kept != after.end() && (kept->second == bytes || pictureFile(name)), "v, x and e change no file but picture files");
   }
-  for (const auto& [name, bytes] : after)
-    Check(before.count(name) == 1 || pictureFile(name), "v, x and e add only picture files");
+  for (const auto& [name, bytes] : after) {
+    const bool folder = std::filesystem::is_directory(name);
+    Check(before.count(name) == 1 || (folder ? HoldsOnlyPictureFiles(name) : pictureFile(name)),
+          "v, x and e add only picture files, and folders that hold nothing else");
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -128,16 +129,43 @@ Bytes DeflatedZeros(std::size_t count) {
   return packed;
 }
 
+Bytes ImageRows(const Canvas& canvas) {
+  Bytes rows;
+  for (std::size_t row = 0; row < canvas.Rows; ++row) {
+    rows.push_back(0);
+    rows.insert(rows.end(), canvas.Pixels.begin() + static_cast<std::ptrdiff_t>(PictureWidth * row),
+                canvas.Pixels.begin() + static_cast<std::ptrdiff_t>(PictureWidth * (row + 1)));
+  }
+  return rows;
+}
+
+std::optional<Bytes> Inflated(std::span<const std::uint8_t> stream) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw std::runtime_error("zlib could not start");
+  z.next_in = const_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  Bytes data;
+  std::array<std::uint8_t, 1024> piece{};
+  int status = Z_OK;
+  while (status == Z_OK) {
+    z.next_out = piece.data();
+    z.avail_out = static_cast<uInt>(piece.size());
+    status = inflate(&z, Z_NO_FLUSH);
+    data.insert(data.end(), piece.begin(), piece.end() - z.avail_out);
+  }
+  const bool whole = status == Z_STREAM_END && z.avail_in == 0;
+  inflateEnd(&z);
+  if (!whole) return std::nullopt;
+  return data;
+}
+
 Bytes InflatedImageData(const std::vector<PngChunk>& chunks) {
   Bytes packed;
   for (const PngChunk& chunk : chunks)
     if (chunk.Type == "IDAT") packed.insert(packed.end(), chunk.Data.begin(), chunk.Data.end());
-  Bytes raw(1 << 16);
-  uLongf size = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &size, packed.data(), static_cast<uLong>(packed.size())) != Z_OK)
-    throw std::runtime_error("the image data does not inflate");
-  raw.resize(size);
-  return raw;
+  std::optional<Bytes> raw = Inflated(packed);
+  if (!raw) throw std::runtime_error("the image data does not inflate");
+  return *raw;
 }
 
 Bytes WithSize(const Bytes& file, std::uint32_t width, std::uint32_t height) {

@@ -3,9 +3,12 @@
 // together from chunks (each with its CRC), and raw image data compressed by
 // zlib, so that a test can write any kind of PNG, sound or spoilt.
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/Canvas.h"
 #include "support/Bytes.h"
 
 struct PngChunk {
@@ -39,7 +42,19 @@ Bytes IdatDataWithMore(const std::vector<Bytes>& rows, std::uint64_t extraMebiby
 // held them all would count them in the peak memory of the program it runs.
 Bytes DeflatedZeros(std::size_t count);
 
-// The IDAT chunks' data, put together and inflated.
+// The image data of the PNG file the export writes of canvas, before it is
+// compressed: each row a filter byte 0 and its 32 indexes.
+Bytes ImageRows(const Canvas& canvas);
+
+// A zlib stream inflated by zlib, its output taken 1 KB at a time so that
+// every match reaches back through inflate's window of 32 KB, as in a reader
+// that takes its rows in pieces: a distance beyond the window fails. Nothing
+// when the stream does not end whole (damaged, cut short, a wrong Adler-32)
+// or bytes follow its end.
+std::optional<Bytes> Inflated(std::span<const std::uint8_t> stream);
+
+// The IDAT chunks' data, put together and inflated; throws when they do not
+// inflate whole.
 Bytes InflatedImageData(const std::vector<PngChunk>& chunks);
 
 // The file with the width and height of its IHDR chunk changed, the CRC

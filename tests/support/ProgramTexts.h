@@ -28,6 +28,7 @@ inline const std::string LongOptionsText =
     "   --palette=FILE   Use the Colors of FILE (FILE:K: its Palette K)\r\n"
     "   --sheet[=C]      x and r: all Pictures in one Sheet-File, C (8) to a Row\r\n"
     "   --cell-height=H  Sheet-Cells H Pixels high (default: the tallest Picture)\r\n"
+    "   --out=DIR        Write the Picture-Files of x and e into DIR\r\n"
     "   --check          Say which Pictures the TAB-File gets wrong\r\n"
     "   --rebuild-tab    Write the TAB-File anew from the PCK-File\r\n";
 

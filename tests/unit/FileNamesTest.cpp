@@ -79,6 +79,43 @@ TEST(FileNames, BackslashAndColonEndAFolderOnWindowsOnly) {
   for (const Case& c : extracted) EXPECT_EQ(ExtractAllName(c.Name, 1, ".bmp"), windows ? c.OnWindows : c.OnPosix) << c.Name;
 }
 
+// The --out folder, or a folder of a set's own: the five characters and
+// the number go into it, whatever folder the PCK file is in.
+TEST(ExtractAllName, GoesIntoTheFolderGiven) {
+  const std::string separator(1, JoiningSeparator);
+  EXPECT_EQ(ExtractAllName("UNITS/XCOM_0", 7, ".png", "out"), "out" + separator + "XCOM_007.png");
+  EXPECT_EQ(ExtractAllName("UNITS/XCOM_0", 7, ".bmp", "UNITS/XCOM_0"), "UNITS/XCOM_0" + separator + "XCOM_007.bmp");
+  EXPECT_EQ(ExtractAllName("XCOM_0", 1, ".bmp", "."), "XCOM_001.bmp");
+}
+
+TEST(JoinPath, PutsTheNameInsideTheFolder) {
+  const bool windows = PathSeparators.find('\\') != std::string_view::npos;
+  const std::string separator(1, JoiningSeparator);
+  struct Case {
+    std::string Folder;
+    std::string Name;
+    std::string Expected;
+  };
+  std::vector<Case> cases = {
+      {"", "a.bmp", "a.bmp"},
+      {".", "sub/a.bmp", "sub/a.bmp"},
+      {"out", "a.bmp", "out" + separator + "a.bmp"},
+      {"work/out/", "sub/a.bmp", "work/out/sub/a.bmp"},
+      {"out", "/tmp/a.bmp", "/tmp/a.bmp"},
+      {"../out.d", "a", "../out.d" + separator + "a"},
+  };
+  if (windows) {
+    cases.push_back({"out", "C:a.bmp", "C:a.bmp"});
+    cases.push_back({"out", "\\a.bmp", "\\a.bmp"});
+    cases.push_back({"C:", "a.bmp", "C:a.bmp"});
+    cases.push_back({"C:\\out\\", "a.bmp", "C:\\out\\a.bmp"});
+  } else {
+    cases.push_back({"out", "C:a.bmp", "out/C:a.bmp"});
+    cases.push_back({"out\\", "a.bmp", "out\\/a.bmp"});
+  }
+  for (const Case& c : cases) EXPECT_EQ(JoinPath(c.Folder, c.Name), c.Expected) << c.Folder << " + " << c.Name;
+}
+
 TEST(ExtractAllName, FiveCharactersWholeAndLongNamesWhole) {
   const std::string folder(248, 'f');
   EXPECT_EQ(ExtractAllName(folder + "/SPRITES", 7, ".bmp"), folder + "/SPRIT007.bmp");
