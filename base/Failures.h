@@ -39,8 +39,10 @@ enum class ErrorNumber : int {
 };
 
 // Which picture file a refusal of the import (errors 6, 8 and 9) speaks of:
-// a BMP file, or a PNG file, which error 6 calls no PNG file or a damaged one.
-enum class RefusedFile : unsigned char { Bmp, Png, DamagedPng };
+// a BMP file, or a PNG file, which error 6 calls no PNG file or a damaged
+// one; or a sprite sheet, or an option that shapes one, whose refusal's
+// text is its whole message.
+enum class RefusedFile : unsigned char { Bmp, Png, DamagedPng, Sheet };
 
 // A numbered error and the text that goes into its message (a file name, a
 // parameter, a picture number), and a line that may follow the error line

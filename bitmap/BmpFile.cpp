@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "base/Failures.h"
@@ -14,19 +15,22 @@ namespace {
 // Where the parts of a file lie, worked out in 64 bits so that no field,
 // however large, wraps round to a small position.
 struct BmpLayout {
-  int Rows = 0;
+  std::uint32_t Width = 0;
+  std::uint32_t Height = 0;
   bool TopDown = false;
   std::uint64_t PaletteAt = 0;
   std::size_t PaletteEntries = 0;
   std::uint64_t PixelsAt = 0;
 };
 
-BmpLayout LayoutOf(const BmpHeader& header) {
+BmpLayout LayoutOf(const BmpHeader& header, const ImageRule& rule) {
   BmpLayout layout;
+  const auto width = static_cast<std::int32_t>(ReadDword(header, BiWidthAt));
   const auto height = static_cast<std::int32_t>(ReadDword(header, BiHeightAt));
   const std::int64_t rows = std::llabs(std::int64_t{height});
-  if (rows < 1 || rows > MaxRows) throw NumberedError{ErrorNumber::BmpHeightNot1To62, ""};
-  layout.Rows = static_cast<int>(rows);
+  if (const std::optional<NumberedError> refusal = HeightRefusal(rule, width, rows)) throw *refusal;
+  layout.Width = static_cast<std::uint32_t>(width);
+  layout.Height = static_cast<std::uint32_t>(rows);
   layout.TopDown = height < 0;
 
   const std::uint32_t coloursUsed = ReadDword(header, BiClrUsedAt);
@@ -38,51 +42,57 @@ BmpLayout LayoutOf(const BmpHeader& header) {
   return layout;
 }
 
+// Each row of the file takes a multiple of 4 bytes.
+std::uint64_t RowStride(std::uint32_t width) { return (std::uint64_t{width} + 3) / 4 * 4; }
+
 }  // namespace
 
-BmpHeader MakeBmpHeader(int rows) {
+BmpHeader MakeBmpHeader(std::uint32_t width, std::uint32_t rows) {
   BmpHeader header{};
   header[0] = 'B';
   header[1] = 'M';
-  PutDword(header, BfSizeAt, static_cast<std::uint32_t>(BmpPixelsOffset + PictureWidth * rows));
+  PutDword(header, BfSizeAt, static_cast<std::uint32_t>(BmpPixelsOffset + RowStride(width) * rows));
   PutDword(header, BfOffBitsAt, static_cast<std::uint32_t>(BmpPixelsOffset));
   PutDword(header, BiSizeAt, 40);
-  PutDword(header, BiWidthAt, PictureWidth);
-  PutDword(header, BiHeightAt, static_cast<std::uint32_t>(rows));
+  PutDword(header, BiWidthAt, width);
+  PutDword(header, BiHeightAt, rows);
   PutWord(header, BiPlanesAt, 1);
   PutWord(header, BiBitCountAt, 8);
   return header;
 }
 
-BmpPalette MakeBmpPalette(const GamePalette& palette) {
+BmpPalette MakeBmpPalette(const Palette& palette) {
   BmpPalette entries{};
-  for (std::size_t i = 0; i < 256; ++i) {
-    entries[4 * i + 0] = static_cast<std::uint8_t>(4 * palette[3 * i + 2]);
-    entries[4 * i + 1] = static_cast<std::uint8_t>(4 * palette[3 * i + 1]);
-    entries[4 * i + 2] = static_cast<std::uint8_t>(4 * palette[3 * i + 0]);
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    entries[4 * i + 0] = palette[i].Blue;
+    entries[4 * i + 1] = palette[i].Green;
+    entries[4 * i + 2] = palette[i].Red;
   }
   return entries;
 }
 
-void CheckBmpHeader(const BmpHeader& header, const std::string& fileName) {
+void CheckBmpHeader(const BmpHeader& header, const std::string& fileName, const ImageRule& rule) {
   if (header[0] != 'B' || header[1] != 'M') throw NumberedError{ErrorNumber::NoBmpFile, fileName};
   if (ReadDword(header, BiCompressionAt) != 0) throw NumberedError{ErrorNumber::BmpTypeNotSupported, fileName};
-  if (ReadDword(header, BiWidthAt) != static_cast<std::uint32_t>(PictureWidth))
-    throw NumberedError{ErrorNumber::BmpWidthNot32, fileName};
+  if (const std::optional<NumberedError> refusal =
+          WidthRefusal(rule, static_cast<std::int32_t>(ReadDword(header, BiWidthAt))))
+    throw *refusal;
   if (ReadWord(header, BiPlanesAt) != 1 || ReadWord(header, BiBitCountAt) != 8)
     throw NumberedError{ErrorNumber::BmpTypeNotSupported, fileName};
 }
 
-void FlipRows(Canvas& canvas) {
-  const int rows = std::min<int>(canvas.Rows, MaxRows);
-  for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
-    for (int column = 0; column < PictureWidth; ++column)
-      std::swap(canvas.Pixels[PictureWidth * top + column], canvas.Pixels[PictureWidth * bottom + column]);
+void FlipRows(Image& image) {
+  const auto width = static_cast<std::ptrdiff_t>(image.Width);
+  const auto row = [&image, width](std::size_t y) {
+    return image.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
+  };
+  for (std::size_t top = 0, bottom = image.Height; top + 1 < bottom; ++top, --bottom)
+    std::swap_ranges(row(top), row(top + 1), row(bottom - 1));
 }
 
 BmpFileBytes MakeBmpFileBytes(const BmpPalette& colours) {
   BmpFileBytes file;
-  const BmpHeader header = MakeBmpHeader(1);
+  const BmpHeader header = MakeBmpHeader(PictureWidth, 1);
   const auto palette = std::copy(header.begin(), header.end(), file.Bytes.begin());
   std::copy(colours.begin(), colours.end(), palette);
   return file;
@@ -107,34 +117,44 @@ std::vector<std::uint8_t> EncodeBmp(const Canvas& canvas, const BmpPalette& colo
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-Canvas DecodeBmp(ByteSource& source, const std::string& fileName, PaletteCheck& check) {
+std::vector<std::uint8_t> EncodeBmp(const Image& image, const BmpPalette& colours) {
+  const std::size_t stride = static_cast<std::size_t>(RowStride(image.Width));
+  std::vector<std::uint8_t> file(BmpPixelsOffset + stride * image.Height);
+  const BmpHeader header = MakeBmpHeader(image.Width, image.Height);
+  std::copy(colours.begin(), colours.end(), std::copy(header.begin(), header.end(), file.begin()));
+  std::uint8_t* out = file.data() + BmpPixelsOffset;
+  for (std::size_t row = image.Height; row-- > 0; out += stride)
+    std::memcpy(out, image.Pixels.data() + row * image.Width, image.Width);
+  return file;
+}
+
+Image DecodeBmp(ByteSource& source, const std::string& fileName, PaletteCheck& check, const ImageRule& rule) {
   BmpHeader header;
   source.ReadAt(0, header);
-  CheckBmpHeader(header, fileName);
-  const BmpLayout layout = LayoutOf(header);
+  CheckBmpHeader(header, fileName, rule);
+  const BmpLayout layout = LayoutOf(header, rule);
 
   BmpPalette filePalette{};
   const std::span<std::uint8_t> paletteBytes(filePalette.data(), 4 * layout.PaletteEntries);
   source.ReadAt(layout.PaletteAt, paletteBytes);
 
-  Canvas canvas;
-  canvas.Rows = static_cast<std::uint8_t>(layout.Rows);
-  const std::span<std::uint8_t> pixels(canvas.Pixels.data(), std::size_t{PictureWidth} * canvas.Rows);
-  source.ReadAt(layout.PixelsAt, pixels);
+  Image image = BlankImage(layout.Width, layout.Height, 0);
+  const std::uint64_t stride = RowStride(layout.Width);
+  if (stride == layout.Width) {
+    source.ReadAt(layout.PixelsAt, image.Pixels);
+  } else {
+    for (std::size_t row = 0; row < layout.Height; ++row)
+      source.ReadAt(layout.PixelsAt + stride * row, std::span(image.Pixels).subspan(row * layout.Width, layout.Width));
+  }
 
   const IndexMap map = MakeIndexMap(check.Chosen(), paletteBytes);
   IndexUses uses{};
-  for (std::uint8_t& pixel : pixels) {
+  for (std::uint8_t& pixel : image.Pixels) {
     ++uses[pixel];
     pixel = map[pixel];
     if (pixel == ReservedIndex) pixel = TransparentIndex;
   }
   CountIndexedPixels(check, uses, map, paletteBytes);
-  if (!layout.TopDown) FlipRows(canvas);
-  return canvas;
-}
-
-Canvas DecodeBmp(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
-  PaletteCheck check(palette, palette);
-  return DecodeBmp(source, fileName, check);
+  if (!layout.TopDown) FlipRows(image);
+  return image;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 
-ExportWriter MakeExportWriter(PictureFormat format, const GamePalette& palette) {
+ExportWriter MakeExportWriter(PictureFormat format, const Palette& palette) {
   ExportWriter writer;
   if (format == PictureFormat::Png)
     writer.Png = MakePngFileBytes(palette);
@@ -11,9 +11,21 @@ ExportWriter MakeExportWriter(PictureFormat format, const GamePalette& palette) 
   return writer;
 }
 
+namespace {
+
+void WriteWholeFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+  FileHandle file = CreateOutputFile(fileName);
+  WriteBytes(file, bytes);
+  CloseFile(file);
+}
+
+}  // namespace
+
 void ExportPicture(const Canvas& canvas, ExportWriter& writer, const std::string& fileName) {
-  const std::span<const std::uint8_t> file = writer.Png ? EncodePng(canvas, *writer.Png) : EncodeBmp(canvas, writer.Bmp);
-  FileHandle picture = CreateOutputFile(fileName);
-  WriteBytes(picture, file);
-  CloseFile(picture);
+  WriteWholeFile(fileName, writer.Png ? EncodePng(canvas, *writer.Png) : EncodeBmp(canvas, writer.Bmp));
+}
+
+void ExportImage(const Image& image, PictureFormat format, const Palette& palette, const std::string& fileName) {
+  WriteWholeFile(fileName, format == PictureFormat::Png ? EncodePng(image, palette)
+                                                        : EncodeBmp(image, MakeBmpPalette(palette)));
 }

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "base/Canvas.h"
-#include "base/GamePalette.h"
+#include "base/Image.h"
+#include "base/Palette.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/PictureFormat.h"
 #include "bitmap/PngFile.h"
@@ -18,8 +19,12 @@ struct ExportWriter {
   Canvas Picture;
 };
 
-ExportWriter MakeExportWriter(PictureFormat format, const GamePalette& palette);
+ExportWriter MakeExportWriter(PictureFormat format, const Palette& palette);
 
 // Writes the canvas (top row first) to the file fileName in the writer's
 // format (EncodeBmp or EncodePng), creating or emptying it, in one write.
 void ExportPicture(const Canvas& canvas, ExportWriter& writer, const std::string& fileName);
+
+// Writes the image (a sheet, say) to the file fileName in format with the
+// colours of palette, creating or emptying it, in one write.
+void ExportImage(const Image& image, PictureFormat format, const Palette& palette, const std::string& fileName);

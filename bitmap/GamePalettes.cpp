@@ -135,8 +135,6 @@ const GamePalette Xcom2Palette = {
     0x00, 0x10, 0x10, 0x00, 0x0C, 0x0C, 0x00, 0x04, 0x08, 0x00, 0x00, 0x00,  // 252-255
 };
 
-const GamePalette& SelectedPalette(Game game) { return game == Game::Xcom2 ? Xcom2Palette : Xcom1Palette; }
-
 const Palette& GameColours(Game game) {
   static const Palette xcom1 = FromSixBit(Xcom1Palette);
   static const Palette xcom2 = FromSixBit(Xcom2Palette);

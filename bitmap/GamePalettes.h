@@ -9,7 +9,5 @@
 extern const GamePalette Xcom1Palette;
 extern const GamePalette Xcom2Palette;
 
-const GamePalette& SelectedPalette(Game game);
-
 // The palette of game as files carry it: each 6-bit value times 4.
 const Palette& GameColours(Game game);

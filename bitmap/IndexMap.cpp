@@ -14,14 +14,14 @@ std::uint8_t GameIndexOfColour(const ColourKeys& game, ColourKey key) {
   return game[255] == key ? std::uint8_t{255} : std::uint8_t{0};
 }
 
-ColourKeys GameColourKeys(const GamePalette& palette) {
+ColourKeys GameColourKeys(const Palette& palette) {
   ColourKeys keys{};
   for (std::size_t g = 0; g < keys.size(); ++g)
-    keys[g] = ColourKeyOf(4u * palette[3 * g], 4u * palette[3 * g + 1], 4u * palette[3 * g + 2]);
+    keys[g] = ColourKeyOf(palette[g].Red, palette[g].Green, palette[g].Blue);
   return keys;
 }
 
-IndexMap MakeIndexMap(const GamePalette& palette, std::span<const std::uint8_t> filePalette) {
+IndexMap MakeIndexMap(const Palette& palette, std::span<const std::uint8_t> filePalette) {
   const ColourKeys game = GameColourKeys(palette);
   IndexMap map{};
   const std::size_t entries = std::min<std::size_t>(filePalette.size() / 4, map.size());

@@ -1,11 +1,11 @@
 #pragma once
-// Turning the palette indexes of a BMP file into game palette indexes by
-// exact colour.
+// Turning the palette indexes of a picture file into the indexes of the
+// palette a run uses (a game's, or one read from a file) by exact colour.
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "base/GamePalette.h"
+#include "base/Palette.h"
 
 // One number per 8-bit red, green, blue triple: red * 65536 + green * 256 + blue.
 using ColourKey = std::uint32_t;
@@ -14,8 +14,8 @@ using ColourKeys = std::array<ColourKey, 256>;
 // The key of a colour on the file's 8-bit scale.
 ColourKey ColourKeyOf(std::uint32_t red, std::uint32_t green, std::uint32_t blue);
 
-// The keys of the game palette on the file's scale (each value times 4).
-ColourKeys GameColourKeys(const GamePalette& palette);
+// The keys of the palette's 256 colours.
+ColourKeys GameColourKeys(const Palette& palette);
 
 // The game index of a colour where no file index speaks for it: the highest
 // below 255 that has the colour, 255 when only that one has it, 0 when none
@@ -30,4 +30,4 @@ using IndexMap = std::array<std::uint8_t, 256>;
 // has the same colour there; otherwise it becomes the highest game index
 // below 255 with its colour, 255 when only that one has it, and 0 when none
 // has it. Indexes beyond the file's palette become 0.
-IndexMap MakeIndexMap(const GamePalette& palette, std::span<const std::uint8_t> filePalette);
+IndexMap MakeIndexMap(const Palette& palette, std::span<const std::uint8_t> filePalette);

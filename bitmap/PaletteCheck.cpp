@@ -6,7 +6,7 @@
 
 namespace {
 
-ColourKeys SortedKeys(const GamePalette& palette) {
+ColourKeys SortedKeys(const Palette& palette) {
   ColourKeys keys = GameColourKeys(palette);
   std::sort(keys.begin(), keys.end());
   return keys;
@@ -16,7 +16,7 @@ bool Holds(const ColourKeys& sorted, ColourKey colour) { return std::binary_sear
 
 }  // namespace
 
-PaletteCheck::PaletteCheck(const GamePalette& chosen, const GamePalette& other)
+PaletteCheck::PaletteCheck(const Palette& chosen, const Palette& other)
     : ChosenPalette(chosen), ChosenKeys(SortedKeys(chosen)), OtherKeys(SortedKeys(other)) {}
 
 void PaletteCheck::Count(ColourKey colour, std::uint64_t pixels) {

@@ -18,16 +18,16 @@
 #include <cstdint>
 #include <span>
 
-#include "base/GamePalette.h"
+#include "base/Palette.h"
 #include "bitmap/IndexMap.h"
 
 class PaletteCheck {
  public:
   // chosen: the palette the colours are matched against; other: the one a
   // picture drawn for the other game has.
-  PaletteCheck(const GamePalette& chosen, const GamePalette& other);
+  PaletteCheck(const Palette& chosen, const Palette& other);
 
-  const GamePalette& Chosen() const { return ChosenPalette; }
+  const Palette& Chosen() const { return ChosenPalette; }
 
   // pixels pixels of colour that do not become transparent.
   void Count(ColourKey colour, std::uint64_t pixels);
@@ -42,7 +42,7 @@ class PaletteCheck {
   bool DrawnForOther() const { return LackingChosen > 0 && LackingOther == 0; }
 
  private:
-  GamePalette ChosenPalette;
+  Palette ChosenPalette;
   // Each palette's colours in rising order, to be searched.
   ColourKeys ChosenKeys;
   ColourKeys OtherKeys;

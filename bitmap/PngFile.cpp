@@ -52,51 +52,54 @@ std::uint32_t BigEndianAt(const std::array<std::uint8_t, PngStartSize>& bytes, s
          bytes[at + 3];
 }
 
-std::optional<NumberedError> SizeRefusal(std::uint32_t width, std::uint32_t height, const std::string& fileName) {
-  if (width != static_cast<std::uint32_t>(PictureWidth))
-    return NumberedError{ErrorNumber::BmpWidthNot32, fileName, RefusedFile::Png};
-  if (height < 1 || height > static_cast<std::uint32_t>(MaxRows))
-    return NumberedError{ErrorNumber::BmpHeightNot1To62, fileName, RefusedFile::Png};
-  return std::nullopt;
+std::optional<NumberedError> SizeRefusal(const ImageRule& rule, std::uint32_t width, std::uint32_t height) {
+  if (std::optional<NumberedError> refusal = WidthRefusal(rule, width)) return refusal;
+  return HeightRefusal(rule, width, height);
 }
 
 // A file libpng gave up on. Its size, as the header libpng read gives it,
 // or, where libpng refused the header itself (a size beyond its limits, say),
 // as the IHDR chunk right after the signature gives it, is judged first, as
 // a BMP file's is.
-NumberedError Refusal(const PngSamples& samples, const std::string& fileName) {
+NumberedError Refusal(const PngSamples& samples, const std::string& fileName, const ImageRule& rule) {
   const std::array<std::uint8_t, PngStartSize>& start = samples.Start;
   if (samples.StartRead < Signature.size() || !std::equal(Signature.begin(), Signature.end(), start.begin()))
     return NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::Png};
   std::optional<NumberedError> refusal;
   if (samples.HeaderRead)
-    refusal = SizeRefusal(samples.Width, samples.Height, fileName);
+    refusal = SizeRefusal(rule, samples.Width, samples.Height);
   else if (samples.StartRead > IhdrHeightAt + 3 && BigEndianAt(start, IhdrLengthAt) == 13 &&
            std::memcmp(start.data() + IhdrTypeAt, "IHDR", 4) == 0)
-    refusal = SizeRefusal(BigEndianAt(start, IhdrWidthAt), BigEndianAt(start, IhdrHeightAt), fileName);
+    refusal = SizeRefusal(rule, BigEndianAt(start, IhdrWidthAt), BigEndianAt(start, IhdrHeightAt));
   return refusal.value_or(NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::DamagedPng});
 }
 
-std::size_t PixelAt(int row, int column, std::size_t bytesPerPixel) {
-  return static_cast<std::size_t>(row) * PngRowStride + static_cast<std::size_t>(column) * bytesPerPixel;
+// Calls at(pixel, sample) for each pixel of the image, in order: the index
+// of the image's pixel and that of its first sample in samples.Rows.
+template <typename At>
+void EachPixel(const PngSamples& samples, std::size_t bytesPerPixel, At&& at) {
+  std::size_t pixel = 0;
+  for (std::size_t row = 0; row < samples.Height; ++row)
+    for (std::size_t column = 0, sample = row * samples.RowStride; column < samples.Width;
+         ++column, ++pixel, sample += bytesPerPixel)
+      at(pixel, sample);
 }
 
-// The indexes as they stand when the palette has the game's colour at each
-// one used; else each index's colour matched. Either way an index that the
-// tRNS chunk makes fully transparent is transparent: GIMP keeps the colour
-// map but moves the transparent pixels to an index of their own.
-void IndexedPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canvas) {
+// The indexes as they stand when the palette has the chosen palette's colour
+// at each one used; else each index's colour matched. Either way an index
+// that the tRNS chunk makes fully transparent is transparent: GIMP keeps the
+// colour map but moves the transparent pixels to an index of their own.
+void IndexedPixels(const PngSamples& samples, PaletteCheck& check, Image& image) {
   const ColourKeys game = GameColourKeys(check.Chosen());
   bool keepsIndexes = true;
   IndexUses uses{};
-  for (int row = 0; row < canvas.Rows; ++row)
-    for (int column = 0; column < PictureWidth; ++column) {
-      const std::size_t index = samples.Rows[PixelAt(row, column, 1)];
-      ++uses[index];
-      const std::uint8_t* colour = samples.Palette.data() + 3 * index;
-      if (index >= samples.PaletteEntries || ColourKeyOf(colour[0], colour[1], colour[2]) != game[index])
-        keepsIndexes = false;
-    }
+  EachPixel(samples, 1, [&](std::size_t, std::size_t sample) {
+    const std::size_t index = samples.Rows[sample];
+    ++uses[index];
+    const std::uint8_t* colour = samples.Palette.data() + 3 * index;
+    if (index >= samples.PaletteEntries || ColourKeyOf(colour[0], colour[1], colour[2]) != game[index])
+      keepsIndexes = false;
+  });
 
   // The PLTE in the BMP file's layout of blue, green, red and a spare byte.
   std::array<std::uint8_t, 1024> filePalette{};
@@ -113,14 +116,12 @@ void IndexedPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canva
     if (f < samples.AlphaEntries && samples.Alpha[f] == 0) map[f] = TransparentIndex;
   }
   CountIndexedPixels(check, uses, map, paletteBytes);
-  for (int row = 0; row < canvas.Rows; ++row)
-    for (int column = 0; column < PictureWidth; ++column)
-      canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)] = map[samples.Rows[PixelAt(row, column, 1)]];
+  EachPixel(samples, 1, [&](std::size_t pixel, std::size_t sample) { image.Pixels[pixel] = map[samples.Rows[sample]]; });
 }
 
 // Red, green, blue and maybe alpha, of 8 or 16 bits each: each colour
 // matched, alpha 0 transparent.
-void ColourPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canvas, const std::string& fileName) {
+void ColourPixels(const PngSamples& samples, PaletteCheck& check, Image& image, const std::string& fileName) {
   const bool wide = samples.SampleBits == 16;
   if ((samples.Channels != 3 && samples.Channels != 4) || (!wide && samples.SampleBits != 8))
     throw NumberedError{ErrorNumber::NoBmpFile, fileName, RefusedFile::DamagedPng};
@@ -132,37 +133,59 @@ void ColourPixels(const PngSamples& samples, PaletteCheck& check, Canvas& canvas
     return (value * 255 + 32767) / 65535;
   };
   const ColourKeys game = GameColourKeys(check.Chosen());
-  for (int row = 0; row < canvas.Rows; ++row)
-    for (int column = 0; column < PictureWidth; ++column) {
-      const std::size_t at = PixelAt(row, column, pixelBytes);
-      const std::uint32_t alpha = samples.Channels == 4 ? sample(at + 3 * sampleBytes) : 255;
-      std::uint8_t& pixel = canvas.Pixels[static_cast<std::size_t>(PictureWidth * row + column)];
-      if (alpha == 0) {
-        pixel = TransparentIndex;
-        continue;
-      }
-      const ColourKey colour = ColourKeyOf(sample(at), sample(at + sampleBytes), sample(at + 2 * sampleBytes));
-      pixel = GameIndexOfColour(game, colour);
-      if (pixel < TransparentIndex) check.Count(colour, 1);
+  EachPixel(samples, pixelBytes, [&](std::size_t at, std::size_t first) {
+    const std::uint32_t alpha = samples.Channels == 4 ? sample(first + 3 * sampleBytes) : 255;
+    std::uint8_t& pixel = image.Pixels[at];
+    if (alpha == 0) {
+      pixel = TransparentIndex;
+      return;
     }
+    const ColourKey colour = ColourKeyOf(sample(first), sample(first + sampleBytes), sample(first + 2 * sampleBytes));
+    pixel = GameIndexOfColour(game, colour);
+    if (pixel < TransparentIndex) check.Count(colour, 1);
+  });
+}
+
+// The signature and the chunks before the image data of a picture of width
+// by height pixels in palette's colours, index 254 transparent.
+std::vector<std::uint8_t> PngHead(std::uint32_t width, std::uint32_t height, const Palette& palette) {
+  std::vector<std::uint8_t> bytes(IdatAt);
+  std::copy(Signature.begin(), Signature.end(), bytes.begin());
+  std::array<std::uint8_t, 13> header = {0, 0, 0, 0, 0, 0, 0, 0, 8, 3, 0, 0, 0};
+  PutBigEndian(header, 0, width);
+  PutBigEndian(header, 4, height);
+  PutChunk(bytes, IhdrAt, "IHDR", header);
+  std::array<std::uint8_t, 768> colours{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    colours[3 * i] = palette[i].Red;
+    colours[3 * i + 1] = palette[i].Green;
+    colours[3 * i + 2] = palette[i].Blue;
+  }
+  PutChunk(bytes, PlteAt, "PLTE", colours);
+  std::array<std::uint8_t, TransparentIndex + 1> alpha{};
+  alpha.fill(255);
+  alpha[TransparentIndex] = 0;
+  PutChunk(bytes, TrnsAt, "tRNS", alpha);
+  return bytes;
+}
+
+// The IDAT chunk of the length bytes of image data that stand in place in
+// bytes, then IEND; returns the end of the file.
+std::size_t PutImageDataAndEnd(std::span<std::uint8_t> bytes, std::size_t length) {
+  std::copy_n("IDAT", 4, bytes.begin() + IdatAt + 4);
+  PutBigEndian(bytes, IdatAt, static_cast<std::uint32_t>(length));
+  PutChunkCrc(bytes, IdatAt, length);
+  const std::size_t end = IdatDataAt + length + ChunkCrcSize;
+  std::copy(IendChunk.begin(), IendChunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+  return end + IendChunk.size();
 }
 
 }  // namespace
 
-PngFileBytes MakePngFileBytes(const GamePalette& palette) {
+PngFileBytes MakePngFileBytes(const Palette& palette) {
   PngFileBytes file;
+  file.Bytes = PngHead(PictureWidth, 1, palette);
   file.Bytes.resize(IdatDataAt + file.Compressor.MostBytes(file.Rows.size()) + ChunkCrcSize + IendChunk.size());
-  std::copy(Signature.begin(), Signature.end(), file.Bytes.begin());
-  const std::array<std::uint8_t, 13> header = {0, 0, 0, PictureWidth, 0, 0, 0, 1, 8, 3, 0, 0, 0};
-  PutChunk(file.Bytes, IhdrAt, "IHDR", header);
-  std::array<std::uint8_t, 768> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(4 * palette[i]);
-  PutChunk(file.Bytes, PlteAt, "PLTE", colours);
-  std::array<std::uint8_t, TransparentIndex + 1> alpha{};
-  alpha.fill(255);
-  alpha[TransparentIndex] = 0;
-  PutChunk(file.Bytes, TrnsAt, "tRNS", alpha);
-  std::copy_n("IDAT", 4, file.Bytes.begin() + IdatAt + 4);
   return file;
 }
 
@@ -178,42 +201,46 @@ std::span<const std::uint8_t> EncodePng(const Canvas& canvas, PngFileBytes& file
   const std::size_t room = bytes.size() - IdatDataAt - ChunkCrcSize - IendChunk.size();
   const std::size_t length = file.Compressor.Compress(std::span(file.Rows.data(), rowSize * static_cast<std::size_t>(rows)),
                                                       bytes.subspan(IdatDataAt, room));
-  PutBigEndian(bytes, IdatAt, static_cast<std::uint32_t>(length));
-  PutChunkCrc(bytes, IdatAt, length);
-  const std::size_t end = IdatDataAt + length + ChunkCrcSize;
-  std::copy(IendChunk.begin(), IendChunk.end(), bytes.begin() + static_cast<std::ptrdiff_t>(end));
-  return bytes.first(end + IendChunk.size());
+  return bytes.first(PutImageDataAndEnd(bytes, length));
 }
 
-std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette) {
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const Palette& palette) {
   PngFileBytes file = MakePngFileBytes(palette);
   const std::span<const std::uint8_t> bytes = EncodePng(canvas, file);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-Canvas DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check) {
+std::vector<std::uint8_t> EncodePng(const Image& image, const Palette& palette) {
+  const std::size_t rowSize = 1 + std::size_t{image.Width};
+  std::vector<std::uint8_t> rows(rowSize * image.Height);
+  for (std::size_t row = 0; row < image.Height; ++row)
+    std::memcpy(rows.data() + rowSize * row + 1, image.Pixels.data() + row * image.Width, image.Width);
+  Deflater compressor;
+  std::vector<std::uint8_t> bytes = PngHead(image.Width, image.Height, palette);
+  bytes.resize(IdatDataAt + compressor.MostBytes(rows.size()) + ChunkCrcSize + IendChunk.size());
+  const std::size_t room = bytes.size() - IdatDataAt - ChunkCrcSize - IendChunk.size();
+  const std::size_t length = compressor.Compress(rows, std::span(bytes).subspan(IdatDataAt, room));
+  bytes.resize(PutImageDataAndEnd(bytes, length));
+  return bytes;
+}
+
+Image DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check, const ImageRule& rule) {
   const auto samples = std::make_unique<PngSamples>();
+  const PngLimits limits{rule.MostWidth, rule.MostHeight, rule.MostPixels, rule.MostPngBytes};
   bool read = false;
   try {
-    read = ReadPngSamples(source, *samples);
+    read = ReadPngSamples(source, limits, *samples);
   } catch (const FileError& error) {
     if (error.Code != ShortReadCode) throw;
   }
-  if (!read) throw Refusal(*samples, fileName);
-  if (const std::optional<NumberedError> refusal = SizeRefusal(samples->Width, samples->Height, fileName)) throw *refusal;
+  if (!read) throw Refusal(*samples, fileName, rule);
+  if (const std::optional<NumberedError> refusal = SizeRefusal(rule, samples->Width, samples->Height)) throw *refusal;
 
-  Canvas canvas;
-  canvas.Rows = static_cast<std::uint8_t>(samples->Height);
+  Image image = BlankImage(samples->Width, samples->Height, 0);
   if (samples->Indexed)
-    IndexedPixels(*samples, check, canvas);
+    IndexedPixels(*samples, check, image);
   else
-    ColourPixels(*samples, check, canvas, fileName);
-  for (std::size_t p = 0; p < std::size_t{PictureWidth} * canvas.Rows; ++p)
-    if (canvas.Pixels[p] == ReservedIndex) canvas.Pixels[p] = TransparentIndex;
-  return canvas;
-}
-
-Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette) {
-  PaletteCheck check(palette, palette);
-  return DecodePng(source, fileName, check);
+    ColourPixels(*samples, check, image, fileName);
+  std::replace(image.Pixels.begin(), image.Pixels.end(), ReservedIndex, TransparentIndex);
+  return image;
 }

@@ -5,25 +5,27 @@
 //   signature  89 50 4E 47 0D 0A 1A 0A
 //   IHDR  13 bytes: width 32, height rows (1 to 62), bit depth 8, colour
 //         type 3 (palette), compression 0, filter 0, no interlace
-//   PLTE  768 bytes: 256 entries of red, green, blue; each game value v as
-//         4 * v, the colours of the BMP file
+//   PLTE  768 bytes: 256 entries of red, green, blue, the colours of the
+//         BMP file
 //   tRNS  255 bytes: 255 (opaque) for entries 0 to 253, 0 for entry 254;
 //         entry 255, beyond the chunk, is opaque
 //   IDAT  the rows top row first, each a filter byte 0 and 32 indexes, as
 //         one zlib stream of fixed Huffman codes, made by the program
 //         itself (bitmap/Deflate.h)
 //   IEND
-// Nothing else: the same picture always gives the same bytes.
+// Nothing else: the same picture always gives the same bytes. A sheet is
+// the same with its own width and height.
 //
 // What the reader accepts: any PNG that libpng reads (every colour type and
 // bit depth, interlaced or not; what it reads with a warning alone, such as
-// an unknown ancillary chunk, is read) 32 pixels wide and 1 to 62 rows high.
-// A palette PNG whose PLTE holds the game's colour at every index its pixels
+// an unknown ancillary chunk, is read) of a size its rule takes. A palette
+// PNG whose PLTE holds the chosen palette's colour at every index its pixels
 // use keeps its indexes. Any other has each pixel's colour matched as a BMP
-// file's are (MakeIndexMap for a palette, the highest game index of the
-// colour otherwise). Either way a pixel of alpha 0 (an index that the tRNS
-// chunk makes fully transparent) is transparent (254). A colour is the samples as stored, 16-bit ones as
-// value * 255 / 65535 rounded; no gamma, ICC or other colour chunk changes it.
+// file's are (MakeIndexMap for a palette, the highest index of the colour in
+// the chosen palette otherwise). Either way a pixel of alpha 0 (an index
+// that the tRNS chunk makes fully transparent) is transparent (254). A
+// colour is the samples as stored, 16-bit ones as value * 255 / 65535
+// rounded; no gamma, ICC or other colour chunk changes it.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -32,8 +34,10 @@
 
 #include "base/ByteSource.h"
 #include "base/Canvas.h"
-#include "base/GamePalette.h"
+#include "base/Image.h"
+#include "base/Palette.h"
 #include "bitmap/Deflate.h"
+#include "bitmap/ImageRule.h"
 #include "bitmap/PaletteCheck.h"
 
 // The bytes of the PNG files of an export, kept for one picture after
@@ -49,21 +53,21 @@ struct PngFileBytes {
 };
 
 // The file bytes with the colours of palette in place.
-PngFileBytes MakePngFileBytes(const GamePalette& palette);
+PngFileBytes MakePngFileBytes(const Palette& palette);
 
 // The whole file for a canvas (top row first, 1 to MaxRows rows). The first
 // form returns the front of file's bytes, which hold the file until the next
 // picture.
 std::span<const std::uint8_t> EncodePng(const Canvas& canvas, PngFileBytes& file);
-std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const GamePalette& palette);
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas, const Palette& palette);
+// The whole file for an image of any size.
+std::vector<std::uint8_t> EncodePng(const Image& image, const Palette& palette);
 
-// The picture of a PNG file as game palette indexes, top row first, every
-// position after it 0, its colours matched against check's chosen palette
-// and counted by check; a pixel that comes out as 255 becomes 254. Errors,
-// each naming fileName: 6 for a file that is no PNG (RefusedFile::Png) or a
-// damaged one, a short one among them (RefusedFile::DamagedPng); 8 for a
-// width other than 32; 9 for a height outside 1 to 62. Any other failure of
-// source is thrown on as it came.
-Canvas DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check);
-// The same, matched against palette, for a caller that judges no colours.
-Canvas DecodePng(ByteSource& source, const std::string& fileName, const GamePalette& palette);
+// The image of a PNG file as indexes of check's chosen palette, top row
+// first, its colours matched against it and counted by check; a pixel that
+// comes out as 255 becomes 254. Errors: 6, naming fileName, for a file that
+// is no PNG (RefusedFile::Png) or a damaged one, a short one or one of more
+// bytes than the rule's MostPngBytes among them (RefusedFile::DamagedPng);
+// the rule's refusal of the width, then of the height and pixels. Any other
+// failure of source is thrown on as it came.
+Image DecodePng(ByteSource& source, const std::string& fileName, PaletteCheck& check, const ImageRule& rule);

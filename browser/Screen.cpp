@@ -21,7 +21,9 @@ void LoadDacPalette(EmulatedPc& pc, std::span<const std::uint8_t> colours, unsig
   pc.EnableInterrupts();
 }
 
-void LoadScreenPalette(EmulatedPc& pc, const GamePalette& palette) { LoadDacPalette(pc, palette, 0, 256); }
+void LoadScreenPalette(EmulatedPc& pc, const Palette& palette) {
+  LoadDacPalette(pc, DacValues(palette), 0, 256);
+}
 
 void FillRect(EmulatedPc& pc, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
   if (x1 > x2) std::swap(x1, x2);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/GamePalette.h"
+#include "base/Palette.h"
 #include "pc/EmulatedPc.h"
 
 // INT 10h function 00h. 13h enters the graphics screen (cleared, default
@@ -20,8 +20,9 @@ void SetVideoMode(EmulatedPc& pc, std::uint8_t mode);
 // first + count within 256; no more bytes are written than colours holds.
 void LoadDacPalette(EmulatedPc& pc, std::span<const std::uint8_t> colours, unsigned first, unsigned count);
 
-// All 256 entries.
-void LoadScreenPalette(EmulatedPc& pc, const GamePalette& palette);
+// All 256 colours, each value at the DAC's 6 bits (DacValues): a game
+// palette's colours are its 6-bit values again.
+void LoadScreenPalette(EmulatedPc& pc, const Palette& palette);
 
 // Fills the part of the rectangle between the corners (both inclusive, in any
 // order) that lies on the screen.

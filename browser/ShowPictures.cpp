@@ -33,7 +33,7 @@ void DrawPicture(EmulatedPc& pc, std::int16_t x0, std::int16_t y0, std::uint64_t
            NumberText(static_cast<std::int64_t>(number)), LabelIndex);
 }
 
-void ShowPictures(std::uint32_t count, const GamePalette& palette, EmulatedPc& pc, const PictureReader& read) {
+void ShowPictures(std::uint32_t count, const Palette& palette, EmulatedPc& pc, const PictureReader& read) {
   SetVideoMode(pc, GraphicsMode);
   LoadScreenPalette(pc, palette);
   KeyboardState keys;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "archive/PictureCode.h"
-#include "base/GamePalette.h"
+#include "base/Palette.h"
 #include "pc/EmulatedPc.h"
 
 inline constexpr std::uint32_t PicturesPerPage = 24;
@@ -21,7 +21,7 @@ using PictureReader = std::function<void(std::uint32_t number, const std::functi
 // multiple of 24) returns to text mode. Closing the window ends it the same
 // way. A picture that cannot be read ends it with the failure of that read,
 // leaving the graphics screen as it is.
-void ShowPictures(std::uint32_t count, const GamePalette& palette, EmulatedPc& pc, const PictureReader& read);
+void ShowPictures(std::uint32_t count, const Palette& palette, EmulatedPc& pc, const PictureReader& read);
 
 // Draws the picture of code, number, with its top-left corner at (x0, y0)
 // and its number beneath, clipped to the screen only. A damaged code is drawn

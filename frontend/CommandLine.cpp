@@ -67,7 +67,8 @@ void ReadBitmapFormat(const ParameterTable& table, std::size_t p, RunSettings& s
     settings.Format = PictureFormat::Png;
 }
 
-void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, RunSettings& settings) {
+void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, std::string_view stem,
+                         RunSettings& settings) {
   settings.PictureNumber = 1;
   if (p <= table.Count) {
     const std::string& number = Parameter(table, p);
@@ -80,10 +81,10 @@ void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32
   // name, or the BMP-File with its folders unless it starts at a root of its
   // own; r reads the BMP-File where it is.
   const std::string output = settings.Command == CommandChoice::ExtractOne ? settings.OutputFolder : std::string();
-  const std::string stem = at != 0         ? WithoutExtension(Parameter(table, at))
-                           : output.empty() ? settings.BaseName
-                                            : std::string(FileNamePart(settings.BaseName));
-  const bool intoOutput = !output.empty() && !IsRootedPath(stem);
-  settings.BitmapName = JoinText(intoOutput ? JoinPath(output, stem) : stem, PictureExtension(settings.Format));
+  const std::string name = at != 0         ? WithoutExtension(Parameter(table, at))
+                           : output.empty() ? std::string(stem)
+                                            : std::string(FileNamePart(stem));
+  const bool intoOutput = !output.empty() && !IsRootedPath(name);
+  settings.BitmapName = JoinText(intoOutput ? JoinPath(output, name) : name, PictureExtension(settings.Format));
   if (intoOutput) settings.PictureFolder = FolderPart(settings.BitmapName);
 }

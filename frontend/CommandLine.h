@@ -4,6 +4,7 @@
 // found before the Number parameter is judged.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "frontend/ParameterTable.h"
 #include "frontend/RunSettings.h"
@@ -25,9 +26,10 @@ void ReadBitmapFormat(const ParameterTable& table, std::size_t p, RunSettings& s
 
 // For e and r, in a set of count pictures: PictureNumber from the parameter
 // at position p, if there is one, and BitmapName from the one after it when
-// that is the last word; otherwise BaseName; either with the extension of
-// settings.Format (".bmp", or ".png") in place of its own. For e with --out
-// that name goes into the --out folder (the PCK file's name without its
-// folders), which with the BMP-File's own folders becomes PictureFolder.
-// Error 4 for a Number that is no number.
-void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, RunSettings& settings);
+// that is the last word; otherwise stem (BaseName, or for a sheet the name
+// of BaseName's); either with the extension of settings.Format (".bmp", or
+// ".png") in place of its own. For e with --out that name goes into the
+// --out folder (without the folders of stem), which with the BMP-File's own
+// folders becomes PictureFolder. Error 4 for a Number that is no number.
+void ReadNumberAndBitmap(const ParameterTable& table, std::size_t p, std::uint32_t count, std::string_view stem,
+                         RunSettings& settings);

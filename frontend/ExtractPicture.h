@@ -3,8 +3,14 @@
 #include <string>
 
 #include "archive/PictureIndex.h"
+#include "base/Canvas.h"
 #include "bitmap/ExportPicture.h"
 #include "platform/Files.h"
+
+// Draws picture number (1 to the count) of the open PCK file onto canvas as
+// the export writes it (DrawPictureCanvas): error 10 for a picture with a
+// pixel beyond MaxRows rows.
+void DrawStoredPicture(FileHandle& pck, const PictureIndex& index, std::uint32_t number, Canvas& canvas);
 
 // Writes picture number of the open PCK file to the picture file fileName
 // with writer (made once for a whole export). Error 5

@@ -75,3 +75,8 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   if (PathSeparators.find(path.back()) == std::string_view::npos) path += JoiningSeparator;
   return path.append(name);
 }
+
+std::string SheetName(std::string_view baseName, std::string_view extension, std::string_view folder) {
+  if (folder.empty()) return JoinText(baseName, "-sheet", extension);
+  return JoinPath(folder, JoinText(FileNamePart(baseName), "-sheet", extension));
+}

@@ -21,6 +21,11 @@ bool HasExtension(std::string_view name, std::string_view extension);
 std::string ExtractAllName(std::string_view baseName, std::uint32_t number, std::string_view extension,
                            std::string_view folder = {});
 
+// The sheet of --sheet: the base name with "-sheet" and extension (".bmp"
+// or ".png") after it, XCOM_0-sheet.png: beside the PCK file where folder is
+// empty, else in folder without the base name's own folders.
+std::string SheetName(std::string_view baseName, std::string_view extension, std::string_view folder = {});
+
 // The same names for one picture after another: the part before the number
 // is made once, and each name is made in the same text.
 class ExtractAllNames {

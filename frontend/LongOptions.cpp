@@ -2,16 +2,54 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "base/Canvas.h"
 #include "base/Failures.h"
+#include "bitmap/SpriteSheet.h"
+#include "frontend/SheetMessages.h"
 
 namespace {
 
-constexpr std::array<LongOption, 6> Table = {{
+// A value of decimal digits from 1 to most; none for any other.
+std::optional<std::uint32_t> CountValue(std::string_view value, std::uint32_t most) {
+  if (value.empty() || value.size() > 10) return std::nullopt;
+  std::uint64_t count = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = 10 * count + static_cast<std::uint64_t>(c - '0');
+  }
+  if (count < 1 || count > most) return std::nullopt;
+  return static_cast<std::uint32_t>(count);
+}
+
+void SetSheetColumns(RunSettings& settings, std::string_view value) {
+  if (value.empty()) {
+    settings.SheetColumns = DefaultSheetColumns;
+    return;
+  }
+  const std::optional<std::uint32_t> columns = CountValue(value, MostSheetColumns);
+  if (!columns) throw SheetColumnsRefusal();
+  settings.SheetColumns = *columns;
+}
+
+void SetCellHeight(RunSettings& settings, std::string_view value) {
+  const std::optional<std::uint32_t> height = CountValue(value, MaxRows);
+  if (!height) throw CellHeightRefusal();
+  settings.CellHeight = *height;
+}
+
+constexpr std::array<LongOption, 9> Table = {{
     {"--help", "Show this Text", [](RunSettings& settings, std::string_view) { settings.ShowHelp = true; }},
     {"--version", "Show the Version only", [](RunSettings& settings, std::string_view) { settings.ShowVersion = true; }},
     {"--png", "Use PNG-Files instead of BMP-Files",
      [](RunSettings& settings, std::string_view) { settings.Format = PictureFormat::Png; }},
+    {"--palette", "Use the Colors of FILE (FILE:K: its Palette K)",
+     [](RunSettings& settings, std::string_view file) { settings.PaletteFile = file; }, OptionValue::Required, "FILE"},
+    {"--sheet", "x and r: all Pictures in one Sheet-File, C (8) to a Row", SetSheetColumns, OptionValue::Optional,
+     "C"},
+    {"--cell-height", "Sheet-Cells H Pixels high (default: the tallest Picture)", SetCellHeight,
+     OptionValue::Required, "H"},
     {"--out", "Write the Picture-Files of x and e into DIR",
      [](RunSettings& settings, std::string_view folder) { settings.OutputFolder = folder; }, OptionValue::Required,
      "DIR"},

@@ -58,8 +58,9 @@ std::string ErrorMessage(ErrorNumber number, std::string_view text) {
 }
 
 void PrintErrorLine(Console& console, const NumberedError& error) {
-  const std::string message = error.File == RefusedFile::Bmp ? ErrorMessage(error.Number, error.Text)
-                                                             : PngMessage(error.Number, error.File, error.Text);
+  const std::string message = error.File == RefusedFile::Bmp     ? ErrorMessage(error.Number, error.Text)
+                              : error.File == RefusedFile::Sheet ? error.Text
+                                                                 : PngMessage(error.Number, error.File, error.Text);
   PrintLine(console, "Error " + NumberText(static_cast<int>(error.Number)) + ": " + message);
   if (!error.Hint.empty()) PrintLine(console, error.Hint);
 }

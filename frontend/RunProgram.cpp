@@ -7,12 +7,16 @@
 #include "archive/OpenSet.h"
 #include "archive/SpriteFiles.h"
 #include "base/Failures.h"
+#include "base/Text.h"
+#include "bitmap/GamePalettes.h"
 #include "browser/Keyboard.h"
 #include "frontend/CommandLine.h"
+#include "frontend/Commands.h"
 #include "frontend/EachSet.h"
+#include "frontend/FileNames.h"
 #include "frontend/LongOptions.h"
 #include "frontend/Messages.h"
-#include "frontend/RunCommand.h"
+#include "frontend/PaletteOption.h"
 #include "frontend/SetWords.h"
 #include "frontend/SlipLines.h"
 #include "platform/Folders.h"
@@ -35,64 +39,91 @@ OpenedSet OpenNamedSet(const SpriteFiles& files, SetUse use, const std::string& 
   }
 }
 
+// The command of the line: --sheet makes x and r the commands of sheets.
+// An option that does not go with the command is error 2, saying which
+// commands it goes with, never silently ignored.
+const Command& ChosenCommand(RunSettings& settings) {
+  const Command& command = CommandOf(settings.Command);
+  const auto refuse = [&command](std::string_view option, std::string_view hint) {
+    throw NumberedError{ErrorNumber::UnknownOption, JoinText(option, " with ", command.Name), RefusedFile::Bmp,
+                        std::string(hint)};
+  };
+  if (!settings.PaletteFile.empty() && !command.UsesColours) refuse("--palette", PaletteOptionPlaceLine);
+  if (settings.SheetColumns == 0) {
+    if (settings.CellHeight != 0)
+      throw NumberedError{ErrorNumber::UnknownOption, "--cell-height without --sheet", RefusedFile::Bmp,
+                          std::string(SheetOptionsPlaceLine)};
+    return command;
+  }
+  if (!command.WithSheet) refuse("--sheet", SheetOptionsPlaceLine);
+  settings.Command = *command.WithSheet;
+  return CommandOf(settings.Command);
+}
+
+// The colours of the run, before any file of a set is opened: a palette
+// file that gives none ends the run there.
+void ReadColours(RunSettings& settings) {
+  settings.Colours = settings.PaletteFile.empty() ? GameColours(settings.PaletteChoice)
+                                                  : ReadPaletteOption(settings.PaletteFile);
+  settings.OtherColours = GameColours(OtherGame(settings.PaletteChoice));
+}
+
 // The command on the set settings.BaseName names, word being the PCK-File
 // word that named it and next the position of the word after that. Returns
 // the exit status of a command that ends without an error.
-int RunOnSet(const ParameterTable& table, std::size_t next, const std::string& word, RunSettings& settings,
-             Console& console, EmulatedPc& pc) {
-  const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
-  const bool numbered = settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace;
+int RunOnSet(const Command& command, const ParameterTable& table, std::size_t next, const std::string& word,
+             RunSettings& settings, Console& console, EmulatedPc& pc) {
   const SpriteFiles files = SpriteFilesOf(settings.BaseName);
-  // Only r and --rebuild-tab open the set for writing: a read-only sprite
-  // set is found, measured and can be shown, extracted or checked.
-  const SetUse use = settings.Command == CommandChoice::Replace || settings.Command == CommandChoice::RebuildTab
-                         ? SetUse::Write
-                         : SetUse::Read;
-  OpenedSet set = OpenNamedSet(files, use, word, console);
-  if (numbered) ReadNumberAndBitmap(table, next, set.Index.Count, settings);
-  // --check and --rebuild-tab say what the walk finds themselves.
-  if (!tabCommand) NoteMissingTab(set, console);
+  OpenedSet set = OpenNamedSet(files, command.Use, word, console);
+  if (command.ReadsNumber) {
+    const bool sheet = settings.Command == CommandChoice::ReplaceSheet;
+    ReadNumberAndBitmap(table, next, set.Index.Count, sheet ? SheetName(settings.BaseName, "") : settings.BaseName,
+                        settings);
+  }
+  if (!command.SaysWhatTheWalkFinds) NoteMissingTab(set, console);
   // Made once every check has passed, so that a refused command leaves none.
   if (!settings.PictureFolder.empty()) MakeFolders(settings.PictureFolder);
   try {
-    return RunCommand(settings, set, console, pc);
+    return command.Run(settings, set, console, pc);
   } catch (NumberedError& error) {
-    if (!tabCommand) AddSetHint(error, set);
+    if (!command.SaysWhatTheWalkFinds) AddSetHint(error, set);
     throw;
   }
 }
 
 // A long option that makes the command (--check, --rebuild-tab) takes the
 // rest of the line as the PCK-File; otherwise the line is read as it always
-// was. x, --check and --rebuild-tab take several sets and folders. Returns
-// the exit status of a command that ends without an error.
+// was. x (with --sheet too), --check and --rebuild-tab take several sets and
+// folders. Returns the exit status of a command that ends without an error.
 int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& settings, Console& console,
                    EmulatedPc& pc) {
   const ParameterTable table = MakeParameterTable(arguments);
-  const bool tabCommand = settings.Command == CommandChoice::CheckTab || settings.Command == CommandChoice::RebuildTab;
+  const bool tabCommand = CommandOf(settings.Command).SaysWhatTheWalkFinds;
   const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
-  const bool numbered = settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace;
-  const bool severalSets = tabCommand || settings.Command == CommandChoice::ExtractAll;
+  const Command& command = ChosenCommand(settings);
   SetWords sets;
-  if (severalSets)
+  if (command.SeveralSets)
     sets = ReadSetWords(arguments, next - 2);
   else
     sets.Sets.push_back({settings.BaseName, {}});
-  if (settings.Command == CommandChoice::View)
-    NoteUnreadOptions(std::span(arguments).subspan(std::min(next - 1, arguments.size())), console);
-  if (settings.Command == CommandChoice::ExtractAll) NoteUnreadOptions(sets.Unread, console);
+  if (command.ReadsNoMoreWords) {
+    NoteUnreadOptions(command.SeveralSets ? std::span<const std::string>(sets.Unread)
+                                          : std::span(arguments).subspan(std::min(next - 1, arguments.size())),
+                      console);
+  }
   NoteUnreadOutput(settings, console);
-  if (numbered) ReadBitmapFormat(table, next, settings);
+  if (command.ReadsNumber) ReadBitmapFormat(table, next, settings);
+  if (command.UsesColours) ReadColours(settings);
   // libpng is loaded only for the commands that write or read PNG files,
   // and before any set is opened: without it they stop here and say so.
-  const bool pictureFiles = numbered || settings.Command == CommandChoice::ExtractAll;
-  if (pictureFiles && settings.Format == PictureFormat::Png) LoadPng();
+  if (command.PictureFiles && settings.Format == PictureFormat::Png) LoadPng();
   if (sets.Several) {
-    return RunEachSet(sets, settings, console,
-                      [&](RunSettings& one) { return RunOnSet(table, next, one.BaseName, one, console, pc); });
+    return RunEachSet(sets, settings, console, [&](RunSettings& one) {
+      return RunOnSet(command, table, next, one.BaseName, one, console, pc);
+    });
   }
   PlaceSet(sets.Sets.front(), false, settings);
-  return RunOnSet(table, next, Parameter(table, next - 1), settings, console, pc);
+  return RunOnSet(command, table, next, Parameter(table, next - 1), settings, console, pc);
 }
 
 // Everything but Ctrl-C: that may also come while a numbered error is printed.

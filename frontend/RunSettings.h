@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/GamePalette.h"
+#include "base/Palette.h"
 #include "bitmap/PictureFormat.h"
 
 enum class CommandChoice : std::uint8_t {
@@ -15,6 +16,9 @@ enum class CommandChoice : std::uint8_t {
   // --check and --rebuild-tab
   CheckTab = 5,
   RebuildTab = 6,
+  // x and r with --sheet
+  ExtractSheet = 7,
+  ReplaceSheet = 8,
 };
 
 struct RunSettings {
@@ -31,9 +35,22 @@ struct RunSettings {
   // BMP files, or PNG files with --png or a BMP-File ending in ".png": what
   // x and e write and r reads.
   PictureFormat Format = PictureFormat::Bmp;
-  // The picture file that ExtractOne writes or Replace reads; always ends in
-  // the extension of Format.
+  // The picture file that ExtractOne writes or Replace reads (or the sheet
+  // that ReplaceSheet reads); always ends in the extension of Format.
   std::string BitmapName;
+  // --palette: the value as given (FILE, or FILE:K); empty without it.
+  std::string PaletteFile;
+  // The colours of the run, read before the set is opened: those of
+  // PaletteFile, else the game palette of PaletteChoice. A picture file in
+  // the colours of OtherColours, the game palette of the other option, is
+  // taken for a slip.
+  Palette Colours{};
+  Palette OtherColours{};
+  // --sheet: the most cells a row of a sheet holds; 0 without it.
+  std::uint32_t SheetColumns = 0;
+  // --cell-height: the height of a sheet's cells; 0 for that of the set's
+  // tallest picture.
+  std::uint32_t CellHeight = 0;
   // --out: the folder that x and e write into in place of the PCK file's,
   // as given; empty without it.
   std::string OutputFolder;

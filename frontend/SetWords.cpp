@@ -83,6 +83,15 @@ SetWords ReadSetWords(const std::vector<std::string>& words, std::size_t first) 
 
 void PlaceSet(const NamedSet& set, bool several, RunSettings& settings) {
   settings.BaseName = set.BaseName;
+  if (settings.Command == CommandChoice::ExtractSheet) {
+    // A sheet is one file: it goes beside its PCK file, or into --out at
+    // the folder of the set's path below its word.
+    const std::string_view below = FolderPart(set.Below);
+    settings.PictureFolder =
+        !several || below.empty() || settings.OutputFolder.empty() ? settings.OutputFolder
+                                                                    : JoinPath(settings.OutputFolder, below);
+    return;
+  }
   if (settings.Command != CommandChoice::ExtractAll) return;
   if (!several)
     settings.PictureFolder = settings.OutputFolder;

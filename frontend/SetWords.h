@@ -39,5 +39,7 @@ SetWords ReadSetWords(const std::vector<std::string>& words, std::size_t first);
 // its pictures go into. Of several sets each has a folder of its own, named
 // after it: beside its PCK file, or with --out under that folder at the
 // set's path below its word. A single set's pictures go beside its PCK
-// file, or into the --out folder itself.
+// file, or into the --out folder itself. A sheet (--sheet x) goes beside
+// its PCK file, or into the --out folder at the folder of the set's path
+// below its word.
 void PlaceSet(const NamedSet& set, bool several, RunSettings& settings);

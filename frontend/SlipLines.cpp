@@ -13,16 +13,33 @@ std::string GameNumber(Game game) { return game == Game::Xcom2 ? "2" : "1"; }
 
 }  // namespace
 
-std::string OtherColoursMessage(std::string_view pictureName, Game other) {
+std::string OtherColoursMessage(std::string_view pictureName, Game other, bool paletteFromFile) {
   const std::string j = GameNumber(other);
-  return std::string(pictureName) + " has the XCOM" + j + " colours: put -" + j + " first.";
+  return std::string(pictureName) + " has the XCOM" + j + " colours: put -" + j + " first" +
+         (paletteFromFile ? ", without --palette." : ".");
 }
 
-std::string LackingColoursNote(std::string_view pictureName, std::uint64_t pixels, Game chosen) {
+std::string LackingColoursNote(std::string_view pictureName, std::uint64_t pixels, std::string_view palette) {
   const bool one = pixels == 1;
   return "Note: " + NumberText(static_cast<std::int64_t>(pixels)) + (one ? " pixel of " : " pixels of ") +
-         std::string(pictureName) + (one ? " has a colour" : " have colours") + " that the XCOM" + GameNumber(chosen) +
-         " palette lacks; " + (one ? "it" : "they") + " became index 0.";
+         std::string(pictureName) + (one ? " has a colour" : " have colours") + " that " + std::string(palette) +
+         " lacks; " + (one ? "it" : "they") + " became index 0.";
+}
+
+std::string PaletteWords(const RunSettings& settings) {
+  if (!settings.PaletteFile.empty()) return "the palette of " + settings.PaletteFile;
+  return "the XCOM" + GameNumber(settings.PaletteChoice) + " palette";
+}
+
+void CheckColours(const PaletteCheck& colours, std::string_view name, const RunSettings& settings) {
+  if (colours.DrawnForOther())
+    throw NumberedError{ErrorNumber::OtherColours,
+                        OtherColoursMessage(name, OtherGame(settings.PaletteChoice), !settings.PaletteFile.empty())};
+}
+
+void NoteLackingColours(const PaletteCheck& colours, std::string_view name, const RunSettings& settings,
+                        Console& console) {
+  if (colours.Lacking() > 0) PrintLine(console, LackingColoursNote(name, colours.Lacking(), PaletteWords(settings)));
 }
 
 std::string MissingTabNote(const SpriteFiles& files, std::uint64_t walked) {
@@ -50,8 +67,9 @@ void NoteUnreadOptions(std::span<const std::string> unread, Console& console) {
 }
 
 void NoteUnreadOutput(const RunSettings& settings, Console& console) {
-  const bool writesPictures =
-      settings.Command == CommandChoice::ExtractAll || settings.Command == CommandChoice::ExtractOne;
+  const bool writesPictures = settings.Command == CommandChoice::ExtractAll ||
+                              settings.Command == CommandChoice::ExtractOne ||
+                              settings.Command == CommandChoice::ExtractSheet;
   if (!settings.OutputFolder.empty() && !writesPictures)
     PrintLine(console, "Note: --out is not read here: only x and e write picture files.");
 }

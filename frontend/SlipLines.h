@@ -13,16 +13,33 @@
 #include "base/Console.h"
 #include "base/Failures.h"
 #include "base/GamePalette.h"
+#include "bitmap/PaletteCheck.h"
 #include "frontend/RunSettings.h"
 
 // The message of error 14: "NAME has the XCOMj colours: put -j first.", j the
-// number of other.
-std::string OtherColoursMessage(std::string_view pictureName, Game other);
+// number of other; with a palette from a file, whose colours the option -j
+// does not bring back, "NAME has the XCOMj colours: put -j first, without
+// --palette."
+std::string OtherColoursMessage(std::string_view pictureName, Game other, bool paletteFromFile);
 
-// "Note: N pixels of NAME have colours that the XCOMk palette lacks; they
-// became index 0." (for one pixel: "1 pixel of NAME has a colour ... it
-// became ..."), k the number of chosen.
-std::string LackingColoursNote(std::string_view pictureName, std::uint64_t pixels, Game chosen);
+// "Note: N pixels of NAME have colours that PALETTE lacks; they became index
+// 0." (for one pixel: "1 pixel of NAME has a colour ... it became ..."),
+// PALETTE the words of PaletteWords.
+std::string LackingColoursNote(std::string_view pictureName, std::uint64_t pixels, std::string_view palette);
+
+// The palette of the run in words: "the XCOMk palette", k the number of the
+// chosen game, or with --palette "the palette of FILE" (the value as given).
+std::string PaletteWords(const RunSettings& settings);
+
+// Error 14 when the picture file name, whose colours were counted by
+// colours, is drawn in the other game's colours: put back without its
+// option, it would become index 0 nearly everywhere.
+void CheckColours(const PaletteCheck& colours, std::string_view name, const RunSettings& settings);
+
+// After "Done.": the note of the pixels of the picture file name whose
+// colour the run's palette lacks, if any.
+void NoteLackingColours(const PaletteCheck& colours, std::string_view name, const RunSettings& settings,
+                        Console& console);
 
 // "Note: there is no NAME.tab, so NAME.pck is read as one picture; a walk of
 // its codes finds M. glimmet --rebuild-tab NAME.pck writes a TAB file for
@@ -38,6 +55,10 @@ std::string PictureCountHint(const SpriteFiles& files, std::uint64_t count);
 
 // "Note: WORD is not read here: -1 and -2 come before the command."
 std::string UnreadOptionNote(std::string_view word);
+
+// The lines after error 2 for an option that does not go with the command.
+inline constexpr std::string_view SheetOptionsPlaceLine = "--sheet goes with x and r, --cell-height with --sheet.";
+inline constexpr std::string_view PaletteOptionPlaceLine = "--palette goes with v, x, e and r.";
 
 // The line after error 1 for a PCK-File that is a long option, and the last
 // line of --help.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/PngFunctions.h"
@@ -33,11 +34,11 @@ void Ignore(png_structp, png_const_charp) {}
 // checked.
 struct Reading {
   PngSamples* Samples = nullptr;
+  const PngLimits* Limits = nullptr;
   png_structp Png = nullptr;
   png_infop Info = nullptr;
   bool Interlaced = false;
   bool Ended = false;
-  png_bytep Rows[PngMostRows] = {};
 };
 
 Reading& ReadingOf(png_structp png) { return *static_cast<Reading*>(Png().get_progressive_ptr(png)); }
@@ -53,7 +54,9 @@ void HeaderReady(png_structp png, png_infop info) {
   int type = 0;
   int interlace = 0;
   Png().get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
-  if (width > PngMostColumns || height > PngMostRows) Png().error(png, "size");
+  const PngLimits& limits = *reading.Limits;
+  if (width > limits.MostColumns || height > limits.MostRows || std::uint64_t{width} * height > limits.MostPixels)
+    Png().error(png, "size");
   samples.HeaderRead = true;
   samples.Width = width;
   samples.Height = height;
@@ -86,14 +89,22 @@ void HeaderReady(png_structp png, png_infop info) {
   Png().read_update_info(png, info);
   samples.Channels = Png().get_channels(png, info);
   samples.SampleBits = Png().get_bit_depth(png, info);
-  if (Png().get_rowbytes(png, info) > PngRowStride) Png().error(png, "row");
-  for (png_uint_32 r = 0; r < height; ++r) reading.Rows[r] = samples.Rows.data() + std::size_t{r} * PngRowStride;
+  samples.RowStride = Png().get_rowbytes(png, info);
+  // No exception may cross libpng: a failed allocation is its error.
+  bool allocated = true;
+  try {
+    samples.Rows.assign(samples.RowStride * height, 0);
+  } catch (const std::bad_alloc&) {
+    allocated = false;
+  }
+  if (!allocated) Png().error(png, "memory");
 }
 
 // A row, or for an interlaced file a pass's share of it, put in its place.
 void RowReady(png_structp png, png_bytep row, png_uint_32 number, int) {
   Reading& reading = ReadingOf(png);
-  if (number < reading.Samples->Height) Png().progressive_combine_row(png, reading.Rows[number], row);
+  PngSamples& samples = *reading.Samples;
+  if (number < samples.Height) Png().progressive_combine_row(png, samples.Rows.data() + number * samples.RowStride, row);
 }
 
 void EndReached(png_structp png, png_infop) { ReadingOf(png).Ended = true; }
@@ -131,10 +142,11 @@ struct ReadStructs {
 // bytes kept for what a refusal of the header is judged by.
 class FileReader {
  public:
-  FileReader(ByteSource& source, PngSamples& samples) : Source(source), Samples(samples) {}
-  // The next size bytes, at most MaxPngBytes in all; false past that.
+  FileReader(ByteSource& source, std::uint64_t mostBytes, PngSamples& samples)
+      : Source(source), MostBytes(mostBytes), Samples(samples) {}
+  // The next size bytes, at most MostBytes in all; false past that.
   bool Read(std::span<std::uint8_t> into) {
-    if (into.size() > MaxPngBytes || Position > MaxPngBytes - into.size()) return false;
+    if (into.size() > MostBytes || Position > MostBytes - into.size()) return false;
     Source.ReadAt(Position, into);
     if (Position < PngStartSize) {
       const std::size_t start = static_cast<std::size_t>(Position);
@@ -145,15 +157,16 @@ class FileReader {
     Position += into.size();
     return true;
   }
-  // Passes over size bytes unread; false past MaxPngBytes.
+  // Passes over size bytes unread; false past MostBytes.
   bool Skip(std::uint64_t size) {
-    if (size > MaxPngBytes || Position > MaxPngBytes - size) return false;
+    if (size > MostBytes || Position > MostBytes - size) return false;
     Position += size;
     return true;
   }
 
  private:
   ByteSource& Source;
+  std::uint64_t MostBytes;
   PngSamples& Samples;
   std::uint64_t Position = 0;
 };
@@ -168,7 +181,7 @@ bool Unread(const std::array<std::uint8_t, 8>& header, bool first) {
 }
 
 // Hands the file over chunk by chunk until libpng has read its end chunk;
-// false when libpng refuses it, or the file runs past MaxPngBytes.
+// false when libpng refuses it, or the file runs past its most bytes.
 bool ReadChunks(Reading& reading, FileReader& file) {
   std::array<std::uint8_t, 8> signature;
   if (!file.Read(signature) || !FeedLibpng(reading, signature)) return false;
@@ -196,22 +209,23 @@ bool ReadChunks(Reading& reading, FileReader& file) {
 
 }  // namespace
 
-bool ReadPngSamples(ByteSource& source, PngSamples& samples) {
+bool ReadPngSamples(ByteSource& source, const PngLimits& limits, PngSamples& samples) {
   LoadPng();
   Reading reading;
   reading.Samples = &samples;
+  reading.Limits = &limits;
   const ReadStructs structs(reading);
   reading.Png = Png().create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Refuse, Ignore);
   if (reading.Png == nullptr) return false;
   reading.Info = Png().create_info_struct(reading.Png);
   if (reading.Info == nullptr) return false;
-  Png().set_user_limits(reading.Png, PngMostColumns, PngMostRows);
+  Png().set_user_limits(reading.Png, limits.MostColumns, limits.MostRows);
   Png().set_chunk_malloc_max(reading.Png, MostChunkBytes);
   Png().set_chunk_cache_max(reading.Png, MostKeptChunks);
   // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped: none of them
   // changes a sample.
   Png().set_keep_unknown_chunks(reading.Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   Png().set_progressive_read_fn(reading.Png, &reading, HeaderReady, RowReady, EndReached);
-  FileReader file(source, samples);
+  FileReader file(source, limits.MostBytes, samples);
   return ReadChunks(reading, file);
 }

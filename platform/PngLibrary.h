@@ -8,17 +8,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/ByteSource.h"
 
-// The widest and tallest picture read: libpng refuses a larger one in its
-// header, before it allocates anything for the rows.
-inline constexpr std::uint32_t PngMostColumns = 32;
-inline constexpr std::uint32_t PngMostRows = 62;
-// A row of PngMostColumns pixels of four 16-bit samples.
-inline constexpr std::size_t PngRowStride = PngMostColumns * 4 * 2;
 // The signature and the IHDR chunk's length, type and 13 bytes of data.
 inline constexpr std::size_t PngStartSize = 8 + 8 + 13;
+
+// The largest image read: libpng refuses a wider or taller one in its
+// header, and the reader one of more pixels, before anything is allocated
+// for its rows. A file of more bytes is refused as it is read.
+struct PngLimits {
+  std::uint32_t MostColumns = 0;
+  std::uint32_t MostRows = 0;
+  std::uint64_t MostPixels = 0;
+  std::uint64_t MostBytes = 0;
+};
 
 struct PngSamples {
   // The file's first bytes as libpng asked for them, StartRead of them: what
@@ -43,16 +48,17 @@ struct PngSamples {
   std::size_t PaletteEntries = 0;
   std::array<std::uint8_t, 256> Alpha{};
   std::size_t AlphaEntries = 0;
-  // Row r, top row first, at r * PngRowStride; interlaced files are put
+  // Row r, top row first, at r * RowStride; interlaced files are put
   // together by libpng.
-  std::array<std::uint8_t, PngMostRows * PngRowStride> Rows{};
+  std::size_t RowStride = 0;
+  std::vector<std::uint8_t> Rows;
 };
 
 // Reads a PNG from source (from position 0, each piece as libpng asks for
-// it, at most MaxPngBytes in all) into samples. No gamma, colour profile or
-// other colour chunk changes a sample. Returns false when libpng refuses the
-// file (not a PNG, damaged, too large, or more bytes than MaxPngBytes);
-// samples then holds what was read up to there. A failure of source itself
-// (a short read among them) is thrown on, as it came, once libpng has let go.
-inline constexpr std::uint64_t MaxPngBytes = 16u << 20;
-bool ReadPngSamples(ByteSource& source, PngSamples& samples);
+// it, at most limits.MostBytes in all) into samples. No gamma, colour
+// profile or other colour chunk changes a sample. Returns false when libpng
+// refuses the file (not a PNG, damaged, beyond the limits, or no memory for
+// its rows); samples then holds what was read up to there. A failure of
+// source itself (a short read among them) is thrown on, as it came, once
+// libpng has let go.
+bool ReadPngSamples(ByteSource& source, const PngLimits& limits, PngSamples& samples);

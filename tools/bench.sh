@@ -13,6 +13,11 @@
 #   e: `glimmet e SPRITES 500 PIC.bmp` against ExtractOneFloor
 #   --png x: `glimmet --png x SET` against `glimmet x SET`, the same way, for
 #      both sets, and the PNG files' total size against the BMP files'
+#   --sheet x: `glimmet --sheet x SPRITES` (one sheet of the 1,000 pictures)
+#      against `glimmet x SPRITES` (1,000 BMP files)
+#   --sheet r: `glimmet --sheet r SPRITES` of the sheet x wrote, unedited,
+#      against `glimmet r SPRITES 500 PIC.bmp` of one picture of its own
+#      length
 #   r: `glimmet r BIG N PIC.bmp` on a set of 100 MB against cp and sync of
 #      the pair: a code of the old length, a longer and a shorter one, and
 #      the last picture
@@ -112,6 +117,26 @@ if [ -n "$tank" ]; then
   echo "--png x of TANK01 against x (BMP files), target median at most 1.6:"
   png_against_bmp "$work/tb/TANK01" TANK0
 fi
+
+# --sheet x of the bench set against x, each on a copy of its own; the
+# sheet and the BMP files of the run before are deleted first, untimed.
+echo "--sheet x of 1,000 pictures against x (BMP files), no target:"
+mkdir "$work/sheet" "$work/pictures"
+for folder in sheet pictures; do cp "$work/a/SPRITES.PCK" "$work/a/SPRITES.TAB" "$work/$folder/"; done
+sync
+"$tools/PairedRuns" 101 "rm -f '$work'/sheet/SPRITES-sheet.bmp" "rm -f '$work'/pictures/SPRIT*.bmp" \
+  -- "$glimmet" --sheet x "$work/sheet/SPRITES" \
+  -- "$glimmet" x "$work/pictures/SPRITES"
+echo "the sheet: $(wc -c <"$work/sheet/SPRITES-sheet.bmp") bytes"
+
+# --sheet r of that sheet, unedited, against r of one picture exported by e:
+# the sheet changes no picture, so it writes nothing, while r writes its
+# picture under a journal and flushes it.
+echo "--sheet r of an unedited sheet of 1,000 pictures against one r, no target:"
+"$glimmet" e "$work/pictures/SPRITES" 500 "$work/pictures/PIC.bmp" >/dev/null
+sync
+"$tools/PairedRuns" 101 "" "" -- "$glimmet" --sheet r "$work/sheet/SPRITES" \
+  -- "$glimmet" r "$work/pictures/SPRITES" 500 "$work/pictures/PIC.bmp"
 
 # r on a set of 100 MB (128,000 pictures of the bench set, 512 KB of TAB
 # file) against copying the pair with cp and flushing the copy with sync:

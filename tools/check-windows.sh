@@ -139,17 +139,15 @@ if [ -n "${WINE_NOBODY_SCRATCH:-}" ]; then
   programs=$WINE_NOBODY_SCRATCH/programs
   mkdir -p "$programs/tests"
   cp build-windows/glimmet.exe "$programs/" &&
-    cp build-windows/tests/glimmet_scripted.exe build-windows/tests/glimmet_with_faults.exe \
-      build-windows/tests/glimmet_write_back.exe "$programs/tests/"
+    cp build-windows/tests/glimmet_scripted.exe build-windows/tests/glimmet_with_faults.exe "$programs/tests/"
   chmod -R a+rX "$programs"
 fi
 wine_env nodisplay
 (cd build && "${wine_run[@]}" GLIMMET_BINARY="$programs/glimmet.exe" \
    GLIMMET_SCRIPTED_BINARY="$programs/tests/glimmet_scripted.exe" \
    GLIMMET_WITH_FAULTS_BINARY="$programs/tests/glimmet_with_faults.exe" \
-   GLIMMET_WRITE_BACK_BINARY="$programs/tests/glimmet_write_back.exe" \
    GLIMMET_WINE_NOBODY_PREFIX="${WINE_PREFIX_NOBODY:-}" \
-   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip|Folders)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
+   ctest -L e2e -E '^Sets/Corpus(Png|PngRoundTrip|Sheets|Folders)?\.' --output-on-failure -j "$jobs" </dev/null) 2>&1 | tee build-windows/e2e.log
 end "end-to-end tests through wine" "${PIPESTATUS[0]}"
 
 begin "x, -2 x and --png x over the demo set and the corpus, both builds"

@@ -139,7 +139,7 @@ TEST_P(NumberParameter, SelectsThePictureOrFails) {
   if (c.Picture > 0) {
     EXPECT_EQ(run.Stdout, BannerText + writing + "Done.\r\n");
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(ReadFileBytes(folder / "OUT.bmp"), SolidPictureBmp(Xcom1Palette, 1, static_cast<std::uint8_t>(c.Picture)));
+    EXPECT_EQ(ReadFileBytes(folder / "OUT.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, static_cast<std::uint8_t>(c.Picture)));
   } else if (c.Error == 5) {
     EXPECT_EQ(run.Stdout, BannerText + writing + ErrorExit(5, "Number " + std::to_string(c.Shown) + " not found ") +
                               PictureCountText("SPRITES", 13));

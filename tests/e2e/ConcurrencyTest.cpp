@@ -35,8 +35,8 @@ FolderFiles MakeSet() {
   std::vector<Bytes> pictures;
   for (std::uint8_t colour = 1; colour <= 5; ++colour) pictures.push_back(PaddedPicture(30000, colour));
   WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = 4});
-  WriteFileBytes(folder / "A.bmp", SolidPictureBmp(Xcom1Palette, 4, 40));
-  WriteFileBytes(folder / "B.bmp", SolidPictureBmp(Xcom1Palette, 40, 41));
+  WriteFileBytes(folder / "A.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 4, 40));
+  WriteFileBytes(folder / "B.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 40, 41));
   return ReadFolder(folder.Path());
 }
 
@@ -66,8 +66,8 @@ FolderFiles MakeSetWithStrayEntry() {
   for (const Bytes& picture : pictures) starts.push_back(starts.back() + picture.size());
   starts.back() -= 6;
   WriteFileBytes(folder / "SET.tab", TabFile(starts, 2));
-  WriteFileBytes(folder / "A.bmp", SolidPictureBmp(Xcom1Palette, 4, 40));
-  WriteFileBytes(folder / "B.bmp", SolidPictureBmp(Xcom1Palette, 40, 41));
+  WriteFileBytes(folder / "A.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 4, 40));
+  WriteFileBytes(folder / "B.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 40, 41));
   return ReadFolder(folder.Path());
 }
 

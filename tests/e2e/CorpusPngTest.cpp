@@ -11,6 +11,7 @@
 #include "support/CorpusPairs.h"
 #include "support/RunGlimmet.h"
 #include "support/TestFiles.h"
+#include "support/PictureBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -27,9 +28,7 @@ std::vector<int> BmpIndexes(const Bytes& file) {
 }
 
 std::vector<int> PngIndexes(const std::string& path) {
-  const Bytes file = ReadFileBytes(path);
-  MemorySource source(file, path);
-  const Canvas canvas = DecodePng(source, path, Xcom1Palette);
+  const Canvas canvas = ReadPictureBytes(ReadFileBytes(path), path, PictureFormat::Png, GameColours(Game::Xcom1));
   return std::vector<int>(canvas.Pixels.begin(), canvas.Pixels.begin() + 32 * canvas.Rows);
 }
 

@@ -25,12 +25,12 @@ TEST(ReadOnlySet, ExtractsAllAndOnePicture) {
   const GlimmetRun all = RunGlimmet(folder.Path(), {"x", "SPRITES"}, {.AsNobody = true});
   EXPECT_EQ(all.Stdout, BannerText + ExtractedThree);
   EXPECT_EQ(all.Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.bmp"), SolidPictureBmp(Xcom1Palette, 2, 2));
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 2, 2));
 
   const GlimmetRun one = RunGlimmet(folder.Path(), {"e", "SPRITES", "3", "PIC"}, {.AsNobody = true});
   EXPECT_EQ(one.Stdout, BannerText + "Writing PIC.bmp ... Done.\r\n");
   EXPECT_EQ(one.Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "PIC.bmp"), SolidPictureBmp(Xcom1Palette, 1, 3));
+  EXPECT_EQ(ReadFileBytes(folder / "PIC.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 3));
 
   EXPECT_EQ(ReadFileBytes(folder / "SPRITES.pck"), set.Pck);
   EXPECT_EQ(ReadFileBytes(folder / "SPRITES.tab"), set.Tab);
@@ -85,7 +85,7 @@ TEST(UnreadableFiles, TabFileCountsAsMissing) {
     const GlimmetRun run = RunGlimmet(folder.Path(), {"x", "SPRITES"}, {.AsNobody = true});
     EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n");
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.bmp"), SolidPictureBmp(Xcom1Palette, 1, 1));
+    EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 1));
   }
 }
 

@@ -28,7 +28,7 @@ struct NamingCase {
   std::vector<std::string> Arguments;
   std::string Expected;  // after the banner
   std::vector<Written> Files;
-  const GamePalette* Palette = &Xcom1Palette;
+  const Palette* Colours = &GameColours(Game::Xcom1);
 };
 void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -63,7 +63,7 @@ TEST_P(FileNames, FindTheSetAndNameTheBmpFiles) {
   for (const Written& file : c.Files) {
     expectedFiles.push_back(file.Path);
     if (PathExists(folder / file.Path)) {
-      EXPECT_EQ(ReadFileBytes(folder / file.Path), SolidPictureBmp(*c.Palette, 1, static_cast<std::uint8_t>(file.Picture)))
+      EXPECT_EQ(ReadFileBytes(folder / file.Path), SolidPictureBmp(*c.Colours, 1, static_cast<std::uint8_t>(file.Picture)))
           << file.Path;
     }
   }
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"NeitherNumberNorBmpFile", "SPRITES.pck", ".", {"e", "SPRITES"}, Lines({"SPRITES.bmp"}),
                    {{"SPRITES.bmp", 1}}},
         NamingCase{"SixWordsIgnoreTheBmpFile", "SPRITES.pck", ".", {"-2", "e", "SPRITES", "3", "PIC.BMP", "EXTRA"},
-                   Lines({"SPRITES.bmp"}), {{"SPRITES.bmp", 3}}, &Xcom2Palette},
+                   Lines({"SPRITES.bmp"}), {{"SPRITES.bmp", 3}}, &GameColours(Game::Xcom2)},
         NamingCase{"SecondPalette", "SPRITES.pck", ".", {"-2", "x", "SPRITES"},
                    Lines({"SPRIT001.bmp", "SPRIT002.bmp", "SPRIT003.bmp"}),
-                   {{"SPRIT001.bmp", 1}, {"SPRIT002.bmp", 2}, {"SPRIT003.bmp", 3}}, &Xcom2Palette},
+                   {{"SPRIT001.bmp", 1}, {"SPRIT002.bmp", 2}, {"SPRIT003.bmp", 3}}, &GameColours(Game::Xcom2)},
         NamingCase{"QuotedPathWithBlank", "my sets/SPRITES.pck", ".", {"e", "my sets/SPRITES", "2"},
                    Lines({"my sets/SPRITES.bmp"}), {{"my sets/SPRITES.bmp", 2}}},
         NamingCase{"GameFilesTypedInLowerCase", "XCOM_0.PCK", ".", {"x", "xcom_0"},
@@ -139,7 +139,7 @@ TEST(ExtractAll, WritesOverTheFilesOfItsNamesInAnyCaseThatStandBeforeIt) {
   const std::vector<std::string> written = {"UNITS/SPRIT001.BMP", "UNITS/Sprit002.Bmp", "UNITS/SPRIT003.bmp",
                                             "UNITS/SPRIT004.bmp"};
   for (std::size_t k = 0; k < written.size(); ++k)
-    EXPECT_EQ(ReadFileBytes(folder / written[k]), SolidPictureBmp(Xcom1Palette, 1, static_cast<std::uint8_t>(k + 1)))
+    EXPECT_EQ(ReadFileBytes(folder / written[k]), SolidPictureBmp(GameColours(Game::Xcom1), 1, static_cast<std::uint8_t>(k + 1)))
         << written[k];
   EXPECT_EQ(ListFiles(folder / "UNITS"), (std::vector<std::string>{"SPRIT001.BMP", "SPRIT003.bmp", "SPRIT004.bmp",
                                                                     "SPRITES.PCK", "SPRITES.TAB", "Sprit002.Bmp"}));
@@ -180,7 +180,7 @@ TEST_P(DottedNames, NameTheFileTheyEndWith) {
     expected[pck] = set.Pck;
     expected[TabFileOf(pck)] = set.Tab;
   }
-  for (const auto& [name, colour] : DottedBmpFiles) expected[name] = SolidPictureBmp(Xcom1Palette, 1, colour);
+  for (const auto& [name, colour] : DottedBmpFiles) expected[name] = SolidPictureBmp(GameColours(Game::Xcom1), 1, colour);
   for (const auto& [name, bytes] : expected) WriteFileBytes(folder / name, bytes);
 
   if (!c.Changed.empty()) {
@@ -189,7 +189,7 @@ TEST_P(DottedNames, NameTheFileTheyEndWith) {
     expected[c.Changed] = MakeSpriteSet(pictures).Pck;
   }
   for (const Written& file : c.Files)
-    expected[file.Path] = SolidPictureBmp(Xcom1Palette, 1, static_cast<std::uint8_t>(file.Picture));
+    expected[file.Path] = SolidPictureBmp(GameColours(Game::Xcom1), 1, static_cast<std::uint8_t>(file.Picture));
 
   const GlimmetRun run = RunGlimmet(folder / c.RunIn, c.Arguments);
   EXPECT_EQ(run.Stdout, BannerText + c.Expected);
@@ -248,8 +248,8 @@ TEST(FileNames, BackslashSeparatesFoldersOnWindowsOnly) {
     EXPECT_EQ(all.Status, 0);
     EXPECT_EQ(one.Stdout, BannerText + Lines({".\\UNITS\\XCOM_0.bmp"}));
     EXPECT_EQ(one.Status, 0);
-    EXPECT_EQ(ReadFileBytes(folder / "UNITS/XCOM_002.bmp"), SolidPictureBmp(Xcom1Palette, 1, 2));
-    EXPECT_EQ(ReadFileBytes(folder / "UNITS/XCOM_0.bmp"), SolidPictureBmp(Xcom1Palette, 1, 3));
+    EXPECT_EQ(ReadFileBytes(folder / "UNITS/XCOM_002.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 2));
+    EXPECT_EQ(ReadFileBytes(folder / "UNITS/XCOM_0.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 3));
     files.insert(files.end(), {"UNITS/XCOM_0.bmp", "UNITS/XCOM_001.bmp", "UNITS/XCOM_002.bmp", "UNITS/XCOM_003.bmp"});
   } else {
     EXPECT_EQ(all.Stdout, BannerText + ErrorExit(1, "File UNITS\\XCOM_0.pck not found."));
@@ -274,8 +274,8 @@ TEST(FileNames, ExistingUpperCaseBmpFilesAreReplaced) {
   const GlimmetRun all = RunGlimmet(folder.Path(), {"x", "SPRITES"});
   EXPECT_EQ(all.Status, 0);
 
-  EXPECT_EQ(ReadFileBytes(folder / "PIC.BMP"), SolidPictureBmp(Xcom1Palette, 1, 3));
-  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.BMP"), SolidPictureBmp(Xcom1Palette, 1, 2));
+  EXPECT_EQ(ReadFileBytes(folder / "PIC.BMP"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 3));
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.BMP"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 2));
   EXPECT_EQ(ListFiles(folder.Path()),
             (std::vector<std::string>{"PIC.BMP", "SPRIT001.bmp", "SPRIT002.BMP", "SPRIT003.bmp", "SPRITES.pck",
                                       "SPRITES.tab"}));

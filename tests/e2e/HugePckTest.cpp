@@ -80,7 +80,7 @@ TEST_P(HugePck, ExtractAllReadsOnlyWhatTheWalkNeeds) {
   EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_LT(run.PeakMemoryKb, MemoryBoundKb);
-  EXPECT_EQ(ReadFileBytes(Folder / "SPRIT001.bmp"), MakeBmp(Xcom1Palette, {ElevenPixelsRow()}));
+  EXPECT_EQ(ReadFileBytes(Folder / "SPRIT001.bmp"), MakeBmp(GameColours(Game::Xcom1), {ElevenPixelsRow()}));
 }
 
 TEST_P(HugePck, ViewDrawsTheWholePictureInLittleMemory) {
@@ -120,7 +120,7 @@ TEST(HugeTab, SparseTabFileTakesLittleMemory) {
   EXPECT_EQ(run.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\n");
   EXPECT_EQ(run.Status, 0);
   EXPECT_LT(run.PeakMemoryKb, MemoryBoundKb);
-  EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.bmp"), MakeBmp(Xcom1Palette, {ElevenPixelsRow()}));
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT001.bmp"), MakeBmp(GameColours(Game::Xcom1), {ElevenPixelsRow()}));
 }
 
 // --check and --rebuild-tab walk every byte of the PCK file, in pieces: a

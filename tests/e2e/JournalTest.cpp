@@ -26,7 +26,7 @@ std::vector<Bytes> Pictures() {
 FolderFiles MakeSet(int tabEntryBytes) {
   TempFolder folder;
   WriteSpriteSet(folder / "SET", Pictures(), {.TabEntryBytes = tabEntryBytes});
-  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 4, 40));
+  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 4, 40));
   return ReadFolder(folder.Path());
 }
 
@@ -96,7 +96,7 @@ TEST_P(JournalLayoutTest, HoldsWhatTheWriteBackWillOverwriteAndWhereItLeads) {
   const LayoutCase& c = GetParam();
   const FolderFiles set = MakeSet(c.TabEntryBytes);
   FolderFiles withPicture = set;
-  withPicture["PIC.bmp"] = SolidPictureBmp(Xcom1Palette, c.NewRows, 40);
+  withPicture["PIC.bmp"] = SolidPictureBmp(GameColours(Game::Xcom1), c.NewRows, 40);
   const std::vector<std::string> arguments = {"r", "SET", c.Number, "PIC.bmp"};
   const FolderFiles killed = KilledAt(withPicture, arguments, JournalOnDisk(CallsOf(withPicture, arguments), Journal) + 1);
   const FolderFiles finished = RunOnCopy(withPicture, arguments);

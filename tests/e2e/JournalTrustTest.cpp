@@ -39,7 +39,7 @@ FolderFiles MakeSet() {
   std::vector<Bytes> pictures;
   for (std::uint8_t colour = 1; colour <= 5; ++colour) pictures.push_back(PaddedPicture(20000, colour));
   WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = 4});
-  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 4, 40));
+  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 4, 40));
   return ReadFolder(folder.Path());
 }
 
@@ -322,7 +322,7 @@ TEST(JournalOfCaseTwins, EachSetKeepsItsOwnPicturesThroughAKilledReplacement) {
   WriteSpriteSet(made / "A", {SolidPicture(2, 1), PaddedPicture(3 * FaultRunBlock, 2), SolidPicture(3, 3)},
                  {.PckExtension = ".PCK", .TabExtension = ".TAB"});
   WriteSpriteSet(made / "a", {SolidPicture(5, 4), PaddedPicture(3 * FaultRunBlock, 5), SolidPicture(6, 6)});
-  WriteFileBytes(made / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 40, 40));
+  WriteFileBytes(made / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 40, 40));
   const FolderFiles set = ReadFolder(made.Path());
 
   for (const auto& [killed, other] : {std::pair{upper, lower}, std::pair{lower, upper}}) {
@@ -382,7 +382,7 @@ FolderFiles KilledInTheSplice(const FolderFiles& set, const std::vector<std::str
 // The pair of a set and PIC.bmp, as the set is copied in (by cp, a
 // reinstall, a mod update: the files written over where they stand).
 FolderFiles PairOf(const Bytes& pck, const Bytes& tab) {
-  return {{"SET.pck", pck}, {"SET.tab", tab}, {"PIC.bmp", SolidPictureBmp(Xcom1Palette, 4, 40)}};
+  return {{"SET.pck", pck}, {"SET.tab", tab}, {"PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 4, 40)}};
 }
 
 struct StaleCase {

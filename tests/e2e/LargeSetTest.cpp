@@ -36,14 +36,14 @@ TEST(LargeSet, ExtractAllWritesEveryPictureWithFourDigitNumbersFromThousand) {
   EXPECT_EQ(run.Status, 0);
   for (int n : {1, 999, 1000, 1200})
     EXPECT_EQ(ReadFileBytes(folder / ("BIGSE" + std::string(n < 10 ? "00" : "") + std::to_string(n) + ".bmp")),
-              SolidPictureBmp(Xcom1Palette, 2, static_cast<std::uint8_t>(n % 254)))
+              SolidPictureBmp(GameColours(Game::Xcom1), 2, static_cast<std::uint8_t>(n % 254)))
         << n;
 }
 
 TEST(LargeSet, ReplacingAnEarlyPictureShiftsEveryLaterThirtyTwoBitOffset) {
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "BIGSET", Codes(), {.TabEntryBytes = 4});
-  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 3, 7));
+  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 3, 7));
   const GlimmetRun replace = RunGlimmet(folder.Path(), {"r", "BIGSET", "2", "PIC.bmp"});
   ASSERT_EQ(replace.Status, 0) << replace.Stdout;
 
@@ -55,7 +55,7 @@ TEST(LargeSet, ReplacingAnEarlyPictureShiftsEveryLaterThirtyTwoBitOffset) {
 
   const GlimmetRun last = RunGlimmet(folder.Path(), {"e", "BIGSET", "1200", "LAST.bmp"});
   EXPECT_EQ(last.Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "LAST.bmp"), SolidPictureBmp(Xcom1Palette, 2, 1200 % 254));
+  EXPECT_EQ(ReadFileBytes(folder / "LAST.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 2, 1200 % 254));
 }
 
 // 65,535 blank pictures of one byte each and a last one of a row of 9: the
@@ -76,7 +76,7 @@ TEST(LargeSet, EveryPictureOfMoreThanSixteenBitsIsNamedByItsNumber) {
 
   const GlimmetRun last = RunGlimmet(folder.Path(), {"e", "SET", "65536", "LAST.bmp"});
   EXPECT_EQ(last.Stdout, BannerText + "Writing LAST.bmp ... Done.\r\n");
-  EXPECT_EQ(ReadFileBytes(folder / "LAST.bmp"), SolidPictureBmp(Xcom1Palette, 1, 9));
+  EXPECT_EQ(ReadFileBytes(folder / "LAST.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 9));
   const GlimmetRun past = RunGlimmet(folder.Path(), {"e", "SET", "65537", "PAST.bmp"});
   EXPECT_EQ(past.Status, 5);
   EXPECT_TRUE(past.Stdout.ends_with("Error 5: Number 65537 not found \r\nSET.pck holds 65536 pictures.\r\n"))
@@ -86,7 +86,7 @@ TEST(LargeSet, EveryPictureOfMoreThanSixteenBitsIsNamedByItsNumber) {
   // An append: the new picture would start past what 2-byte entries hold,
   // so nothing changes, where a wrapped number replaced picture 1.
   const SpriteSet before = MakeSpriteSet(codes);
-  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 2, 7));
+  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 2, 7));
   const GlimmetRun append = RunGlimmet(folder.Path(), {"r", "SET", "65537", "PIC.bmp"});
   EXPECT_EQ(append.Status, 11);
   EXPECT_TRUE(append.Stdout.ends_with("Error 11: PCK-File too big for TAB-File\r\n")) << append.Stdout;

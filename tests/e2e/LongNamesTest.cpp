@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Runtime error 036 at open " + LongName + ".pck.\r\n", 36},
         LongNameCase{"BmpNameTooLongToCreate", {}, {"e", "SPRITES", "2", LongName},
                      "Writing " + LongName + ".bmp ... Runtime error 036 at create " + LongName + ".bmp.\r\n", 36},
-        LongNameCase{"BmpNameTooLongToRead", {{LongName, SolidPictureBmp(Xcom1Palette, 1, 9)}}, {"r", "SPRITES", "1", LongName},
+        LongNameCase{"BmpNameTooLongToRead", {{LongName, SolidPictureBmp(GameColours(Game::Xcom1), 1, 9)}}, {"r", "SPRITES", "1", LongName},
                      "Reading " + LongName + ".bmp ... Runtime error 036 at open " + LongName + ".bmp.\r\n", 36},
         LongNameCase{"LongParameterInTheMessage", {}, {"e", "SPRITES", std::string(300, '7') + "x"},
                      ErrorExit(4, std::string(300, '7') + "x isn`t a Number "), 4}),
@@ -81,8 +81,8 @@ TEST(LongNames, ExtractAllInADeepFolderWritesEveryPictureApart) {
   EXPECT_EQ(run.Stdout, BannerText + "Writing " + deep + "/SPRIT001.bmp ... Done.\r\n" + "Writing " + deep +
                             "/SPRIT002.bmp ... Done.\r\n");
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / (deep + "/SPRIT001.bmp")), SolidPictureBmp(Xcom1Palette, 1, 1));
-  EXPECT_EQ(ReadFileBytes(folder / (deep + "/SPRIT002.bmp")), SolidPictureBmp(Xcom1Palette, 2, 2));
+  EXPECT_EQ(ReadFileBytes(folder / (deep + "/SPRIT001.bmp")), SolidPictureBmp(GameColours(Game::Xcom1), 1, 1));
+  EXPECT_EQ(ReadFileBytes(folder / (deep + "/SPRIT002.bmp")), SolidPictureBmp(GameColours(Game::Xcom1), 2, 2));
   EXPECT_EQ(ListFiles(folder.Path()), (std::vector<std::string>{deep + "/SPRIT001.bmp", deep + "/SPRIT002.bmp",
                                                                  deep + "/SPRITES.PCK", deep + "/SPRITES.TAB"}));
 }

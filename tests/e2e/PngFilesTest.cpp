@@ -12,21 +12,18 @@
 #include "support/PngBytes.h"
 #include "support/ProgramTexts.h"
 #include "support/RunGlimmet.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
 const std::vector<Bytes> Pictures = {SolidPicture(1, 1), SolidPicture(3, 2), SolidPicture(1, 3)};
 
-Canvas PngCanvas(const std::string& path, const GamePalette& palette = Xcom1Palette) {
-  const Bytes file = ReadFileBytes(path);
-  MemorySource source(file, path);
-  return DecodePng(source, path, palette);
+Canvas PngCanvas(const std::string& path, const Palette& palette = GameColours(Game::Xcom1)) {
+  return ReadPictureBytes(ReadFileBytes(path), path, PictureFormat::Png, palette);
 }
 
-Canvas BmpCanvas(const std::string& path, const GamePalette& palette = Xcom1Palette) {
-  const Bytes file = ReadFileBytes(path);
-  MemorySource source(file, path);
-  return DecodeBmp(source, path, palette);
+Canvas BmpCanvas(const std::string& path, const Palette& palette = GameColours(Game::Xcom1)) {
+  return ReadPictureBytes(ReadFileBytes(path), path, PictureFormat::Bmp, palette);
 }
 
 void ExpectSamePicture(const Canvas& got, const Canvas& expected, const std::string& where) {
@@ -59,12 +56,12 @@ TEST(PngFiles, ExtractAndReplaceGiveBackTheSetWithEitherPalette) {
   for (const std::string option : {"-1", "-2"}) {
     GlimmetRun run = RunGlimmet(folder.Path(), {"--png", option, "e", "SET", "2", "soldier.png"});
     EXPECT_EQ(run.Stdout, BannerText + "Writing soldier.png ... Done.\r\n");
-    const GamePalette& palette = option == "-2" ? Xcom2Palette : Xcom1Palette;
+    const Palette& palette = option == "-2" ? GameColours(Game::Xcom2) : GameColours(Game::Xcom1);
     Canvas expected;
     expected.Rows = 3;
     std::fill(expected.Pixels.begin(), expected.Pixels.begin() + 96, 2);
     ExpectSamePicture(PngCanvas(folder / "soldier.png", palette), expected, option);
-    EXPECT_EQ(PngChunks(ReadFileBytes(folder / "soldier.png")).at(1).Data[3], 4 * palette[3]) << option;
+    EXPECT_EQ(PngChunks(ReadFileBytes(folder / "soldier.png")).at(1).Data[3], palette[1].Red) << option;
 
     run = RunGlimmet(folder.Path(), {"--png", option, "r", "SET", "2", "soldier.png"});
     EXPECT_EQ(run.Stdout, BannerText + "Reading soldier.png ... Done.\r\n");
@@ -127,7 +124,7 @@ TEST_P(PngRefusalTest, EndsWithItsErrorAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PngRefusalTest,
     ::testing::Values(
-        RefusalCase{"ABmpFile", [](const Bytes&) { return SolidPictureBmp(Xcom1Palette, 3, 9); },
+        RefusalCase{"ABmpFile", [](const Bytes&) { return SolidPictureBmp(GameColours(Game::Xcom1), 3, 9); },
                     ErrorExit(6, "No PNG-File PIC.png"), 6},
         RefusalCase{"DamagedCrc", [](Bytes b) { b[b.size() - 16] ^= 1; return b; },
                     ErrorExit(6, "PNG-File PIC.png is damaged"), 6},

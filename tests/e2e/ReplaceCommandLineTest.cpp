@@ -26,7 +26,7 @@ TEST(ReplaceCommand, PutsAnExportedPictureBackUnchanged) {
 TEST(ReplaceCommand, NumberBeyondTheLastAppends) {
   TempFolder folder;
   WriteSpriteSet(folder / "SPRITES", ThreePictures);
-  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
+  WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 1, 9));
   const GlimmetRun run = RunGlimmet(folder.Path(), {"R", "SPRITES.PCK", "$FF", "PIC"});
   EXPECT_EQ(run.Stdout, BannerText + "Reading PIC.bmp ... Done.\r\n");
   EXPECT_EQ(run.Status, 0);
@@ -49,7 +49,7 @@ class ReplaceRefusals : public testing::TestWithParam<RefusalCase> {};
 TEST_P(ReplaceRefusals, ComeAfterTheProgressTextAndChangeNothing) {
   TempFolder folder;
   const SpriteSet set = WriteSpriteSet(folder / "SPRITES", ThreePictures);
-  if (GetParam().WriteBmp) WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
+  if (GetParam().WriteBmp) WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 1, 9));
   const GlimmetRun run = RunGlimmet(folder.Path(), GetParam().Arguments);
   EXPECT_EQ(run.Stdout, BannerText + GetParam().Expected);
   EXPECT_EQ(run.Status, GetParam().Status);

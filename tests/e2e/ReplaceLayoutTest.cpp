@@ -64,7 +64,7 @@ TEST_P(ReplaceLayoutTest, LeavesTheExactFiles) {
   for (std::size_t i = 0; i < c.OldLengths.size(); ++i)
     pictures.push_back(Filler(c.OldLengths[i], static_cast<std::uint8_t>(16 * i + 1)));
   const SpriteSet before = WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = c.TabEntryBytes});
-  const Bytes bmp = SolidPictureBmp(Xcom1Palette, NewRows, NewColour);
+  const Bytes bmp = SolidPictureBmp(GameColours(Game::Xcom1), NewRows, NewColour);
   WriteFileBytes(folder / "PIC.bmp", bmp);
 
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "SET", std::to_string(c.Number), "PIC.bmp"});
@@ -133,7 +133,7 @@ TEST(ReplaceAppend, FourByteTabFileStaysOnItsGridPast65535Bytes) {
   std::copy(head.begin(), head.end(), pck.begin());
   WriteFileBytes(folder / "S.PCK", pck);
   WriteFileBytes(folder / "S.TAB", {0, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 0, 0});
-  const Bytes bmp = SolidPictureBmp(Xcom1Palette, 2, 9);
+  const Bytes bmp = SolidPictureBmp(GameColours(Game::Xcom1), 2, 9);
   WriteFileBytes(folder / "P.bmp", bmp);
 
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", "4", "P.bmp"});
@@ -153,7 +153,7 @@ TEST(ReplaceAppend, ToAnEmptyPckFileMakesPictureOne) {
     TempFolder folder;
     WriteFileBytes(folder / "S.PCK", {});
     if (withTab) WriteFileBytes(folder / "S.TAB", {0, 0});
-    const Bytes bmp = SolidPictureBmp(Xcom1Palette, 2, 9);
+    const Bytes bmp = SolidPictureBmp(GameColours(Game::Xcom1), 2, 9);
     WriteFileBytes(folder / "P.bmp", bmp);
 
     const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", "2", "P.bmp"});

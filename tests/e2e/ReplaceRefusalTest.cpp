@@ -36,7 +36,7 @@ TEST_P(ReplaceRefusalTest, EndsWithItsErrorAndChangesNothing) {
   const SpriteSet set = WriteSpriteSet(folder / "SET", Pictures);
   const Bytes tab = c.Tab.empty() ? set.Tab : c.Tab;
   WriteFileBytes(folder / "SET.tab", tab);
-  Bytes bmp = SolidPictureBmp(Xcom1Palette, 4, 9);
+  Bytes bmp = SolidPictureBmp(GameColours(Game::Xcom1), 4, 9);
   c.SpoilBmp(bmp);
   WriteFileBytes(folder / "PIC.bmp", bmp);
 
@@ -82,7 +82,7 @@ void ExpectRefusal(const Bytes& pck, const Bytes& tab, const std::string& number
   TempFolder folder;
   WriteFileBytes(folder / "S.PCK", pck);
   WriteFileBytes(folder / "S.TAB", tab);
-  WriteFileBytes(folder / "P.bmp", SolidPictureBmp(Xcom1Palette, 1, 9));
+  WriteFileBytes(folder / "P.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 1, 9));
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", number, "P.bmp"});
   EXPECT_EQ(run.Stdout, BannerText + "Reading P.bmp ... " + ErrorExit(error, message) + hint);
   EXPECT_EQ(run.Status, error);

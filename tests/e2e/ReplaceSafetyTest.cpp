@@ -35,7 +35,7 @@ std::vector<Bytes> NearlyTwoPages() {
   return pictures;
 }
 
-const Bytes LongerPicture = SolidPictureBmp(Xcom1Palette, 4, 9);
+const Bytes LongerPicture = SolidPictureBmp(GameColours(Game::Xcom1), 4, 9);
 
 std::string RuntimeError(int code, const std::string& where) {
   char digits[4];
@@ -110,7 +110,7 @@ TEST(FullDisk, TabFileThatMustGrowLeavesBothFilesAsTheyWere) {
   // PCK file needs no room beyond its last page.
   Bytes row(32, TransparentIndex);
   row[0] = 9;
-  WriteFileBytes(disk.Path + "/PIC.bmp", MakeBmp(Xcom1Palette, {row}));
+  WriteFileBytes(disk.Path + "/PIC.bmp", MakeBmp(GameColours(Game::Xcom1), {row}));
   FillDisk(disk.Path + "/FILL");
 
   ExpectNoRoom(disk.Path, "1", "write SET.tab", pck, tab);
@@ -147,7 +147,7 @@ TEST_P(FileSizeLimitTest, RefusesBeforeAnythingChanges) {
   TempFolder folder;
   WriteFileBytes(folder / "S.PCK", c.Pck);
   WriteFileBytes(folder / "S.TAB", c.Tab);
-  WriteFileBytes(folder / "BIG.bmp", SolidPictureBmp(Xcom1Palette, c.NewRows, 9));
+  WriteFileBytes(folder / "BIG.bmp", SolidPictureBmp(GameColours(Game::Xcom1), c.NewRows, 9));
   const GlimmetRun run = RunGlimmet(folder.Path(), {"r", "S.PCK", c.Number, "BIG.bmp"}, {.FileSizeLimit = c.Limit});
   EXPECT_EQ(run.Stdout, BannerText + "Reading BIG.bmp ... Runtime error 027 at write " + c.Where + ".\r\n");
   EXPECT_EQ(run.Status, 27);

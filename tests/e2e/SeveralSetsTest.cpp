@@ -1,7 +1,8 @@
 // x, --check and --rebuild-tab over several sets: a folder is every set in
 // it and below it, each set's output a block of its own, a failing set ends
 // only itself, and a summary and the first failure's status end the run;
-// x gives each set a folder of its own, beside its PCK file or under --out.
+// x gives each set a folder of its own, beside its PCK file or under --out,
+// and --sheet x each set a sheet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ TEST_P(SeveralSets, EachSetInItsOwnBlockThenTheSummary) {
 const std::vector<Bytes> OneRow = {SolidPicture(1, 1)};
 const std::vector<Bytes> TwoPictures = {SolidPicture(1, 5), SolidPicture(2, 6)};
 
-Bytes Bmp(int rows, std::uint8_t colour) { return SolidPictureBmp(Xcom1Palette, rows, colour); }
+Bytes Bmp(int rows, std::uint8_t colour) { return SolidPictureBmp(GameColours(Game::Xcom1), rows, colour); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SeveralSets,
@@ -310,6 +311,47 @@ TEST(SeveralSetsInFolders, ReadOnlyGameFolderTakesTheOutFolder) {
   FolderFiles after = before;
   after["work/A/A001.bmp"] = Bmp(1, 1);
   after["work/B/B001.bmp"] = Bmp(2, 2);
+  EXPECT_EQ(ReadFolder(folder.Path()), after);
+}
+
+// --sheet x takes folders as x does, but a sheet is one file: it goes beside
+// its PCK file, or under --out at the folder of the set's path below the
+// folder word; a single set's sheet goes into the --out folder itself. The
+// sheet is the same wherever it goes, and --sheet r reads it where the PCK
+// file is.
+TEST(SeveralSetsInFolders, SheetsGoBesideEachSetOrUnderOut) {
+  TempFolder folder;
+  const FolderFiles sets = Joined({Set("UFO/UNITS/A", TwoPictures), Set("UFO/B", {SolidPicture(3, 4)})});
+  WriteFiles(folder, sets);
+
+  const GlimmetRun beside = RunGlimmet(folder.Path(), {"--sheet", "x", "UFO"});
+  EXPECT_EQ(beside.Stdout, BannerText + Native("UFO/B.pck:\r\nWriting UFO/B-sheet.bmp ... Done.\r\n"
+                                               "UFO/UNITS/A.pck:\r\nWriting UFO/UNITS/A-sheet.bmp ... Done.\r\n"
+                                               "2 sets: 2 done, 0 failed.\r\n"));
+  EXPECT_EQ(beside.Status, 0);
+  FolderFiles after = ReadFolder(folder.Path());
+  ASSERT_EQ(after.size(), sets.size() + 2);
+  const Bytes sheetA = after.at("UFO/UNITS/A-sheet.bmp");
+  const Bytes sheetB = after.at("UFO/B-sheet.bmp");
+
+  const GlimmetRun under = RunGlimmet(folder.Path(), {Native("--out=work/new"), "--sheet", "x", "UFO"});
+  EXPECT_EQ(under.Stdout, BannerText + Native("UFO/B.pck:\r\nWriting work/new/B-sheet.bmp ... Done.\r\n"
+                                              "UFO/UNITS/A.pck:\r\nWriting work/new/UNITS/A-sheet.bmp ... Done.\r\n"
+                                              "2 sets: 2 done, 0 failed.\r\n"));
+  EXPECT_EQ(under.Status, 0);
+  const GlimmetRun one = RunGlimmet(folder.Path(), {"--out", "one", "--sheet", "x", Native("UFO/UNITS/A")});
+  EXPECT_EQ(one.Stdout, BannerText + Native("Writing one/A-sheet.bmp ... Done.\r\n"));
+  EXPECT_EQ(one.Status, 0);
+  after["work/new/B-sheet.bmp"] = sheetB;
+  after["work/new/UNITS/A-sheet.bmp"] = sheetA;
+  after["one/A-sheet.bmp"] = sheetA;
+  EXPECT_EQ(ReadFolder(folder.Path()), after);
+
+  const GlimmetRun back = RunGlimmet(folder.Path(), {"--out=work", "--sheet", "r", Native("UFO/B")});
+  EXPECT_EQ(back.Stdout, BannerText + "Note: --out is not read here: only x and e write picture files.\r\n" +
+                             Native("Reading UFO/B-sheet.bmp ... Done.\r\n"
+                                    "UFO/B-sheet.bmp matches UFO/B.pck. Nothing changed.\r\n"));
+  EXPECT_EQ(back.Status, 0);
   EXPECT_EQ(ReadFolder(folder.Path()), after);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "bitmap/GamePalettes.h"
+#include "bitmap/PaletteFile.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 #include "support/CorpusPairs.h"
@@ -56,7 +57,7 @@ Bytes RowCode(const Bytes& row) {
 // palette has (white at full scale, a red off the scale of 4), and a row of
 // strays pixels of entry 1 or 2 before pixels of 7.
 Bytes StrayBmp(std::size_t strays) {
-  Bytes palette = PaletteEntries(Xcom1Palette, AllIndexes());
+  Bytes palette = PaletteEntries(GameColours(Game::Xcom1), AllIndexes());
   const Bytes stray = {255, 255, 255, 0, 4, 4, 13, 0};
   std::copy(stray.begin(), stray.end(), palette.begin() + 4);
   Bytes row(32, 7);
@@ -139,6 +140,15 @@ const auto WriteStrays = [](std::size_t strays) {
   return [strays](const TempFolder& folder) { WriteFileBytes(folder / "P.bmp", StrayBmp(strays)); };
 };
 
+// OWN.pal, a palette file of the first game's colours, and the stray colours
+// of WriteStrays.
+const auto WriteOwnPalette = [](std::size_t strays) {
+  return [strays](const TempFolder& folder) {
+    WriteFileBytes(folder / "OWN.pal", EncodeJascPalette(GameColours(Game::Xcom1)));
+    if (strays > 0) WriteFileBytes(folder / "P.bmp", StrayBmp(strays));
+  };
+};
+
 // A set whose picture 2 has a pixel below the 62 rows a picture file holds.
 const std::vector<Bytes> Damaged = {SolidPicture(1, 40), {70, 5, 255}, SolidPicture(1, 3)};
 
@@ -166,6 +176,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Reading P.bmp ... Done.\r\nNote: 5 pixels of P.bmp have colours that the XCOM1 palette lacks; they "
                  "became index 0.\r\n",
                  0, Three, true, {}, WriteStrays(5), {Three[0], StraysPutBack(5), Three[2]}},
+        // With a palette file, the note names it, and the option of the
+        // other game's colours is no way out while the file stands first.
+        SlipCase{"StrayColoursAgainstAPaletteFile", {"--palette=OWN.pal", "r", "SET", "2", "P.bmp"},
+                 "Reading P.bmp ... Done.\r\nNote: 5 pixels of P.bmp have colours that the palette of OWN.pal lacks; "
+                 "they became index 0.\r\n",
+                 0, Three, true, {}, WriteOwnPalette(5), {Three[0], StraysPutBack(5), Three[2]}},
+        SlipCase{"BmpOfTheSecondGamePutBackWithAPaletteFile", {"--palette=OWN.pal", "r", "SET", "2", "pic.bmp"},
+                 Reading + ErrorExit(14, "pic.bmp has the XCOM2 colours: put -2 first, without --palette."), 14, Three,
+                 true, {ExportWith2}, WriteOwnPalette(0)},
         SlipCase{"OneStrayPixel", {"r", "SET", "4", "P.bmp"},
                  "Reading P.bmp ... Done.\r\nNote: 1 pixel of P.bmp has a colour that the XCOM1 palette lacks; it "
                  "became index 0.\r\n",
@@ -184,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, {}, [](const TempFolder&) {}, {}, {"pic.bmp"}},
         SlipCase{"NoTabView", {"v", "SET"}, NoteOf3, 0, Three, false, {}, [](const TempFolder&) {}, {}, {}, true},
         SlipCase{"NoTabReplace", {"r", "SET", "2", "P.bmp"}, NoteOf3 + "Reading P.bmp ... Done.\r\n", 0, Three, false,
-                 {}, [](const TempFolder& folder) { WriteFileBytes(folder / "P.bmp", SolidPictureBmp(Xcom1Palette, 1, 9)); },
+                 {}, [](const TempFolder& folder) { WriteFileBytes(folder / "P.bmp", SolidPictureBmp(GameColours(Game::Xcom1), 1, 9)); },
                  {Joined(Three), SolidPicture(1, 9)}},
         SlipCase{"NoTabOnePicture", {"x", "SET"}, "Writing SET001.bmp ... Done.\r\n", 0, {Mixed}, false, {},
                  [](const TempFolder&) {}, {}, {"SET001.bmp"}},
@@ -223,7 +242,7 @@ TEST(Slips, AnOptionAfterThePckFileChangesNoColour) {
   TempFolder folder;
   WriteSpriteSet(folder / "SET", Three);
   ASSERT_EQ(RunGlimmet(folder.Path(), {"x", "SET", "-2"}).Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "SET001.bmp"), SolidPictureBmp(Xcom1Palette, 1, 40));
+  EXPECT_EQ(ReadFileBytes(folder / "SET001.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 1, 40));
 }
 
 // Every picture of a real set of the second game, exported with -2, is

@@ -80,12 +80,12 @@ TEST_P(WithoutLoadedLibraries, ExtractAndReplaceWorkAndViewHasNoScreen) {
   const GlimmetRun all = RunGlimmet(folder.Path(), {"x", "SPRITES"}, options);
   EXPECT_EQ(all.Stdout, BannerText + "Writing SPRIT001.bmp ... Done.\r\nWriting SPRIT002.bmp ... Done.\r\n");
   EXPECT_EQ(all.Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.bmp"), SolidPictureBmp(Xcom1Palette, 2, 6));
+  EXPECT_EQ(ReadFileBytes(folder / "SPRIT002.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 2, 6));
 
   const GlimmetRun one = RunGlimmet(folder.Path(), {"e", "SPRITES", "2", "TWO.bmp"}, options);
   EXPECT_EQ(one.Stdout, BannerText + "Writing TWO.bmp ... Done.\r\n");
   EXPECT_EQ(one.Status, 0);
-  EXPECT_EQ(ReadFileBytes(folder / "TWO.bmp"), SolidPictureBmp(Xcom1Palette, 2, 6));
+  EXPECT_EQ(ReadFileBytes(folder / "TWO.bmp"), SolidPictureBmp(GameColours(Game::Xcom1), 2, 6));
 
   const GlimmetRun replace = RunGlimmet(folder.Path(), {"r", "SPRITES", "1", "TWO.bmp"}, options);
   EXPECT_EQ(replace.Stdout, BannerText + "Reading TWO.bmp ... Done.\r\n");

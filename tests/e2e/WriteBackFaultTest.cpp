@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "archive/Journal.h"
+#include "base/Canvas.h"
 #include "bitmap/GamePalettes.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
@@ -25,9 +26,10 @@ struct SweepCase {
   // --rebuild-tab of a TAB file that lists these pictures (none: no TAB
   // file), in place of r.
   std::optional<std::vector<std::size_t>> RebuildFrom = std::nullopt;
-  // One write-back of PIC.bmp in place of each of these pictures (above the
-  // count: appended), in place of r: glimmet_write_back's.
-  std::vector<std::string> SeveralPictures = {};
+  // --sheet r of a sheet whose cells draw PIC.bmp's rows in place of these
+  // pictures, counted from 0 (past the last picture: appended), in place of
+  // r.
+  std::vector<std::size_t> SheetCells = {};
 };
 void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -60,7 +62,7 @@ std::vector<SweepCase> Cases() {
     cases.push_back({tab + "SameLength", width, "1", 2});
     cases.push_back({tab + "LastPicture", width, "5", 4});
     // Pictures 1 and 3 and two appended, all in one write-back.
-    cases.push_back({tab + "SeveralPictures", width, "", 4, std::nullopt, {"1", "3", "6", "7"}});
+    cases.push_back({tab + "SheetOfSeveralPictures", width, "", 4, std::nullopt, {0, 2, 5, 6}});
   }
   cases.push_back({"NoTabLonger", 0, "1", 4});
   cases.push_back({"NoTabShorter", 0, "1", 1});
@@ -103,36 +105,38 @@ struct Sweep {
 
 std::vector<std::string> ReplaceArguments(const SweepCase& c) {
   if (c.RebuildFrom) return {"--rebuild-tab", "SET"};
-  if (c.SeveralPictures.empty()) return {"r", "SET", c.Number, "PIC.bmp"};
-  std::vector<std::string> arguments = {"SET"};
-  for (const std::string& number : c.SeveralPictures) arguments.insert(arguments.end(), {number, "PIC.bmp"});
-  return arguments;
+  if (!c.SheetCells.empty()) return {"--sheet", "r", "SET"};
+  return {"r", "SET", c.Number, "PIC.bmp"};
 }
 
-FaultProgram ProgramOf(const SweepCase& c) {
-  return c.SeveralPictures.empty() ? FaultProgram::Glimmet : FaultProgram::SeveralPictures;
-}
-
-// The write-back of several pictures leaves what r leaves, picture after
-// picture.
-void RunAsTheProgram(const std::string& folder, const SweepCase& c) {
-  if (c.SeveralPictures.empty()) {
-    RunGlimmet(folder, ReplaceArguments(c));
-    return;
+// A sheet of 8 cells of 62 rows (the set's tallest picture) that shows
+// each picture of SweepPictures as x draws it, but for the cells of c, which
+// draw the rows of PIC.bmp; the last cell is blank.
+Bytes EditedSheet(const SweepCase& c) {
+  constexpr std::size_t width = 8 * 32;
+  Bytes pixels(width * MaxRows, TransparentIndex);
+  const auto fill = [&pixels](std::size_t cell, std::size_t rows, std::uint8_t colour) {
+    for (std::size_t y = 0; y < rows; ++y) std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(y * width + 32 * cell), 32, colour);
+  };
+  fill(0, 2, 1);
+  for (std::size_t cell = 1; cell < 5; ++cell) fill(cell, MaxRows, static_cast<std::uint8_t>(cell + 1));
+  for (const std::size_t cell : c.SheetCells) {
+    fill(cell, MaxRows, TransparentIndex);
+    fill(cell, static_cast<std::size_t>(c.NewRows), 40);
   }
-  for (const std::string& number : c.SeveralPictures) EXPECT_EQ(RunGlimmet(folder, {"r", "SET", number, "PIC.bmp"}).Status, 0);
+  return BuildBmp(PaletteEntries(GameColours(Game::Xcom1), AllIndexes()), pixels, {.Width = width});
 }
 
 // What a run prints before the error of a call that failed: any of these.
 std::vector<std::string> ProgressBeforeAnError(const SweepCase& c) {
   if (c.RebuildFrom)
     return {"", "Writing SET.tab-old ... ", "Writing SET.tab-old ... Done.\r\nWriting SET.tab ... ", "Writing SET.tab ... "};
-  if (!c.SeveralPictures.empty()) return {""};
+  if (!c.SheetCells.empty()) return {"", "Reading SET-sheet.bmp ... "};
   return {"", "Reading PIC.bmp ... "};
 }
 
 std::string FinishedOutput(const SweepCase& c) {
-  if (!c.SeveralPictures.empty()) return "Done.\r\n";
+  if (!c.SheetCells.empty()) return "Reading SET-sheet.bmp ... Done.\r\nReplaced 2 pictures and appended 2.\r\n";
   if (!c.RebuildFrom) return "Reading PIC.bmp ... Done.\r\n";
   return std::string(c.TabEntryBytes > 0 ? "Writing SET.tab-old ... Done.\r\n" : "") +
          "Writing SET.tab ... Done.\r\nSET.tab lists 5 pictures and describes SET.pck.\r\n";
@@ -161,9 +165,10 @@ Sweep Prepare(const SweepCase& c) {
     const std::vector<Bytes> pictures = SweepPictures(c);
     WriteSpriteSet(folder / "SET", pictures, {.TabEntryBytes = c.TabEntryBytes});
     if (c.RebuildFrom && c.TabEntryBytes > 0) WriteFileBytes(folder / "SET.tab", DamagedTab(c, pictures));
-    WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(Xcom1Palette, std::max(c.NewRows, 1), 40));
+    WriteFileBytes(folder / "PIC.bmp", SolidPictureBmp(GameColours(Game::Xcom1), std::max(c.NewRows, 1), 40));
+    if (!c.SheetCells.empty()) WriteFileBytes(folder / "SET-sheet.bmp", EditedSheet(c));
     sweep.Before = ReadFolder(folder.Path());
-    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), 0, 0, ProgramOf(c));
+    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), 0, 0);
     EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));
     sweep.Finished = ReadFolder(folder.Path());
     sweep.Calls = LoggedCalls(run);
@@ -174,7 +179,7 @@ Sweep Prepare(const SweepCase& c) {
   // The build with the seam writes what the program writes.
   TempFolder folder;
   WriteFolder(folder.Path(), sweep.Before);
-  RunAsTheProgram(folder.Path(), c);
+  RunGlimmet(folder.Path(), ReplaceArguments(c));
   EXPECT_EQ(ReadFolder(folder.Path()), sweep.Finished);
   EXPECT_NE(sweep.Finished, sweep.Before);
   sweep.ExtractBefore = ExtractOutput(sweep.Before);
@@ -189,8 +194,8 @@ std::string Trace(const Sweep& sweep, std::size_t k) {
 }
 
 // What x after a cut-off write-back prints and leaves: the pair (its BMP
-// files left out, PIC.bmp kept), its text, and that text without the
-// "Restored" line of a pair put back.
+// files left out, PIC.bmp and the sheet kept), its text, and that text
+// without the "Restored" line of a pair put back.
 struct NextCommand {
   FolderFiles After;
   std::string Stdout;
@@ -202,7 +207,8 @@ NextCommand ExtractAfterwards(const TempFolder& folder) {
   EXPECT_EQ(extract.Status, 0);
   EXPECT_EQ(extract.Stdout.find("Ignored"), std::string::npos) << "the write-back's own journal did not fit";
   NextCommand next{ReadFolder(folder.Path()), extract.Stdout, extract.Stdout};
-  std::erase_if(next.After, [](const auto& file) { return file.first.ends_with(".bmp") && file.first != "PIC.bmp"; });
+  // x writes SET001.bmp and so on.
+  std::erase_if(next.After, [](const auto& file) { return file.first.starts_with("SET0"); });
   const std::string restored = BannerText + "Restored SET.pck from SET.pck-journal.\r\n";
   if (next.Stdout.starts_with(restored)) next.StdoutPutBack = BannerText + next.Stdout.substr(restored.size());
   return next;
@@ -241,7 +247,7 @@ TEST_P(WriteBackFaultTest, EveryFailedCallLeavesTheOldPairOrTheFinishedOne) {
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
-    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO, ProgramOf(c));
+    const GlimmetRun run = RunWithFault(folder.Path(), ReplaceArguments(c), k, EIO);
 
     // Once the journal is deleted the change stands, whatever fails after.
     const FileCall& call = sweep.Calls[k - 1];
@@ -266,7 +272,7 @@ TEST_P(WriteBackFaultTest, AfterAKillAtEveryCallTheNextCommandReadsTheOldPairOrT
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
-    const GlimmetRun killed = RunWithFault(folder.Path(), ReplaceArguments(c), k, KillThere, ProgramOf(c));
+    const GlimmetRun killed = RunWithFault(folder.Path(), ReplaceArguments(c), k, KillThere);
     EXPECT_EQ(killed.Status, KilledStatus());
     ExpectWhereItLeads(ReadFolder(folder.Path()), sweep);
 
@@ -293,7 +299,7 @@ TEST_P(WriteBackFaultTest, AfterAPersistentFaultFromEveryCallTheNextCommandReads
     SCOPED_TRACE(Trace(sweep, k));
     TempFolder folder;
     WriteFolder(folder.Path(), sweep.Before);
-    const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO, ProgramOf(c));
+    const GlimmetRun run = RunWithPersistentFault(folder.Path(), ReplaceArguments(c), k, EIO);
     const FileCall& call = sweep.Calls[k - 1];
     if (k > removed) {
       EXPECT_EQ(run.Stdout, BannerText + FinishedOutput(c));

@@ -14,6 +14,7 @@
 #include "base/LittleEndian.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
 #include "fuzz/Check.h"
 #include "fuzz/ExportedColours.h"
 #include "fuzz/FuzzInput.h"
@@ -36,15 +37,15 @@ std::optional<ErrorNumber> Refusal(const Bytes& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
   const bool second = input.Byte() % 2 != 0;
-  const GamePalette& palette = SelectedPalette(second ? Game::Xcom2 : Game::Xcom1);
-  const GamePalette& other = SelectedPalette(second ? Game::Xcom1 : Game::Xcom2);
+  const Palette& palette = GameColours(second ? Game::Xcom2 : Game::Xcom1);
+  const Palette& other = GameColours(second ? Game::Xcom1 : Game::Xcom2);
   const Bytes file = input.Rest();
 
   MemorySource source(file, "P.bmp");
   Canvas canvas;
   PaletteCheck colours(palette, other);
   try {
-    canvas = DecodeBmp(source, "P.bmp", colours);
+    canvas = ReadPicture(source, "P.bmp", PictureFormat::Bmp, colours);
   } catch (const NumberedError& error) {
     Check(file.size() >= BmpHeaderSize && Refusal(file) == error.Number, "the header's first failing field is refused");
     Check(error.Number != ErrorNumber::NoBmpFile || error.Text == "P.bmp", "error 6 names the file");
@@ -59,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p) Check(canvas.Pixels[p] != ReservedIndex, "no pixel holds 255");
 
   CheckExportedColours(canvas, colours, EncodeBmp(canvas, MakeBmpPalette(palette)), palette, other,
-                       [](ByteSource& exported, PaletteCheck& check) { return DecodeBmp(exported, "Q", check); });
+                       [](ByteSource& exported, PaletteCheck& check) {
+                         return ReadPicture(exported, "Q", PictureFormat::Bmp, check);
+                       });
 
   const PictureCode code = EncodePicture(canvas);
   Canvas decoded;

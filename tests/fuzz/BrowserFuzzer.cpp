@@ -57,7 +57,7 @@ struct CheckingScreen final : PcScreen {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
-  const GamePalette& palette = SelectedPalette(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
+  const Palette& palette = GameColours(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
   const bool withTab = input.Byte() % 4 != 0;
   const Bytes pck = input.Block();
   const Bytes tab = input.Block();

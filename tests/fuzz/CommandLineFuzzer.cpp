@@ -92,6 +92,15 @@ void CheckExtractAllName(const std::string& baseName, std::uint32_t number) {
         "ExtractAll's name: the folder, five characters, the number, .bmp");
 }
 
+// A count by the rules of --sheet and --cell-height: decimal digits, at
+// most ten of them, from 1 to most.
+std::optional<std::uint32_t> PlainCount(const std::string& text, std::uint64_t most) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const std::uint64_t value = std::stoull(text);
+  if (value < 1 || value > most) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
 struct Expected {
   std::optional<ErrorNumber> Error;
   std::string ErrorText;
@@ -101,10 +110,13 @@ struct Expected {
 // The rules of the command line, read plainly: the long options first, then
 // the short command line, whose words after the fifth count but read as
 // empty. --help and --version end the reading; --png, or a BMP-File ending
-// in ".png", makes the picture files PNG files; --out takes a folder after
-// "=" or as the next word, into which e writes its picture file; --check and
-// --rebuild-tab make the command, and the word after the long options is
-// then the PCK-File. The set holds count pictures.
+// in ".png", makes the picture files PNG files; --palette takes a file after
+// "=" or as the next word, --cell-height a height of 1 to 62 the same way
+// (else error 9), --sheet a count of 1 to 524288 columns after "=" (else
+// error 8) or 8 without one; --out takes a folder after "=" or as the next
+// word, into which e writes its picture file; --check and --rebuild-tab
+// make the command, and the word after the long options is then the
+// PCK-File. The set holds count pictures.
 Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
   Expected expected;
   RunSettings& s = expected.Settings;
@@ -115,15 +127,43 @@ Expected PlainReading(std::vector<std::string> words, std::uint32_t count) {
       s.ShowVersion = true;
     else if (words.front() == "--png")
       s.Format = PictureFormat::Png;
-    else if (words.front().starts_with("--out=") && words.front().size() > 6)
+    else if (words.front() == "--sheet")
+      s.SheetColumns = 8;
+    else if (words.front() == "--sheet=")
+      return {ErrorNumber::UnknownOption, "--sheet without a value", {}};
+    else if (words.front().starts_with("--sheet=") && words.front().size() > 8) {
+      const std::optional<std::uint32_t> columns = PlainCount(words.front().substr(8), 524288);
+      if (!columns) return {ErrorNumber::BmpWidthNot32, "Sheet-Width should be 1 to 524288 cells", {}};
+      s.SheetColumns = *columns;
+    } else if (words.front().starts_with("--palette") || words.front().starts_with("--cell-height")) {
+      const bool palette = words.front().starts_with("--palette");
+      const std::string name = palette ? "--palette" : "--cell-height";
+      std::string value;
+      if (words.front().size() > name.size() + 1 && words.front()[name.size()] == '=') {
+        value = words.front().substr(name.size() + 1);
+      } else if (words.front() == name || words.front() == name + "=") {
+        if (words.front() != name || words.size() < 2 || words[1].empty() || words[1].starts_with("--"))
+          return {ErrorNumber::UnknownOption, name + " without a value", {}};
+        value = words[1];
+        words.erase(words.begin());
+      } else {
+        return {ErrorNumber::UnknownOption, words.front(), {}};
+      }
+      if (palette) {
+        s.PaletteFile = value;
+      } else {
+        const std::optional<std::uint32_t> height = PlainCount(value, 62);
+        if (!height) return {ErrorNumber::BmpHeightNot1To62, "Cell-Height should be 1 to 62 pixels", {}};
+        s.CellHeight = *height;
+      }
+    } else if (words.front().starts_with("--out=") && words.front().size() > 6) {
       s.OutputFolder = words.front().substr(6);
-    else if (words.front() == "--out" || words.front() == "--out=") {
+    } else if (words.front() == "--out" || words.front() == "--out=") {
       if (words.front() == "--out=" || words.size() < 2 || words[1].empty() || words[1].starts_with("--"))
         return {ErrorNumber::UnknownOption, "--out without a value", {}};
       s.OutputFolder = words[1];
       words.erase(words.begin());
-    }
-    else if (words.front() == "--check")
+    } else if (words.front() == "--check")
       s.Command = CommandChoice::CheckTab;
     else if (words.front() == "--rebuild-tab")
       s.Command = CommandChoice::RebuildTab;
@@ -196,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t next = tabCommand ? ReadBaseName(table, settings) : ReadCommandAndBaseName(table, settings);
       if (settings.Command == CommandChoice::ExtractOne || settings.Command == CommandChoice::Replace) {
         ReadBitmapFormat(table, next, settings);
-        ReadNumberAndBitmap(table, next, count, settings);
+        ReadNumberAndBitmap(table, next, count, settings.BaseName, settings);
       }
     }
   } catch (const NumberedError& error) {
@@ -205,7 +245,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(!expected.Error, "an error where the rules call for one");
   const RunSettings& s = expected.Settings;
-  Check(settings.ShowHelp == s.ShowHelp && settings.ShowVersion == s.ShowVersion && settings.Format == s.Format,
+  Check(settings.ShowHelp == s.ShowHelp && settings.ShowVersion == s.ShowVersion && settings.Format == s.Format &&
+            settings.PaletteFile == s.PaletteFile && settings.SheetColumns == s.SheetColumns &&
+            settings.CellHeight == s.CellHeight && settings.OutputFolder == s.OutputFolder,
         "the long options as the rules read them");
   Check(settings.PaletteChoice == s.PaletteChoice && settings.Command == s.Command && settings.BaseName == s.BaseName,
         "option, command and base name as the rules read them");

@@ -11,6 +11,7 @@
 #include "fuzz/Check.h"
 #include "fuzz/FuzzInput.h"
 #include "support/PlainWalk.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ PlainCover Plain(const Bytes& code) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
-  const GamePalette& palette = SelectedPalette(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
+  const Palette& palette = GameColours(input.Byte() % 2 == 0 ? Game::Xcom1 : Game::Xcom2);
   const Bytes code = input.Rest();
   const PlainCover plain = Plain(code);
 
@@ -58,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Bytes bmp = EncodeBmp(canvas, MakeBmpPalette(palette));
   Check(bmp.size() == BmpPixelsOffset + 32u * canvas.Rows, "the BMP file holds header, palette and rows");
-  MemorySource source(bmp, "P.bmp");
-  const Canvas back = DecodeBmp(source, "P.bmp", palette);
+  const Canvas back = ReadPictureBytes(bmp, "P.bmp", PictureFormat::Bmp, palette);
   Check(back.Rows == canvas.Rows, "the BMP file reads back with its rows");
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
     Check(back.Pixels[p] == canvas.Pixels[p], "the BMP file reads back with every pixel");

@@ -16,7 +16,7 @@
 
 template <typename Decode>
 void CheckExportedColours(const Canvas& canvas, const PaletteCheck& colours, const Bytes& exported,
-                          const GamePalette& palette, const GamePalette& other, Decode decode) {
+                          const Palette& palette, const Palette& other, Decode decode) {
   const auto pixels = canvas.Pixels.begin() + 32 * canvas.Rows;
   Check(colours.Lacking() <= static_cast<std::uint64_t>(std::count(canvas.Pixels.begin(), pixels, 0)),
         "a pixel whose colour the palette lacks becomes 0");

@@ -28,6 +28,7 @@
 #include "fuzz/ProgramInSandbox.h"
 #include "fuzz/Sandbox.h"
 #include "support/TestFiles.h"
+#include "support/PictureBytes.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ bool IsExtractName(const std::string& name) {
 // A BMP file of the export's layout that the import reads.
 bool IsExportedBmp(const Bytes& bytes) {
   try {
-    MemorySource source(bytes, "P.bmp");
-    const Canvas canvas = DecodeBmp(source, "P.bmp", Xcom1Palette);
+    const Canvas canvas = ReadPictureBytes(bytes, "P.bmp", PictureFormat::Bmp, GameColours(Game::Xcom1));
     return bytes.size() == BmpPixelsOffset + 32u * static_cast<std::size_t>(canvas.Rows);
   } catch (const NumberedError&) {
     return false;
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Canvas canvas;
     canvas.Rows = 3;
     canvas.Pixels.fill(7);
-    return EncodeBmp(canvas, MakeBmpPalette(Xcom1Palette));
+    return EncodeBmp(canvas, MakeBmpPalette(GameColours(Game::Xcom1)));
   }();
   FuzzInput input({data, size});
   const std::vector<std::string>& words = Commands[input.Byte() % Commands.size()];

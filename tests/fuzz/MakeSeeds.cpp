@@ -24,6 +24,7 @@
 #include "bitmap/GamePalettes.h"
 #include "bitmap/PaletteFile.h"
 #include "bitmap/PngFile.h"
+#include "bitmap/SpriteSheet.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/JournalInput.h"
 #include "support/PngBytes.h"
@@ -120,7 +121,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
       }
       try {
         Bytes bmp = {static_cast<std::uint8_t>(code.size() % 2)};
-        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(SelectedPalette(bmp[0] == 0 ? Game::Xcom1 : Game::Xcom2)));
+        const Bytes file = EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(GameColours(bmp[0] == 0 ? Game::Xcom1 : Game::Xcom2)));
         bmp.insert(bmp.end(), file.begin(), file.end());
         seeds.Add("BmpImport", bmp);
       } catch (const NumberedError&) {
@@ -130,7 +131,7 @@ void AddPictureSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
 }
 
 void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
-  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), MakeBmpPalette(Xcom2Palette));
+  const Bytes file = EncodeBmp(PictureCanvas(CodesOf(demo).at(2), 3), MakeBmpPalette(GameColours(Game::Xcom2)));
   auto add = [&seeds](Bytes shaped) {
     shaped.insert(shaped.begin(), 1);
     seeds.Add("BmpImport", shaped);
@@ -155,7 +156,7 @@ void AddBmpShapes(SeedWriter& seeds, const SpriteSet& demo) {
 // An interlaced RGB file of libpng's writing: interlacing is more than
 // PngBytes.h puts together by hand. What lives across libpng's setjmp is
 // static, so that its jump skips no destructor.
-Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
+Bytes InterlacedRgb(const Canvas& canvas, const Palette& palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   static Bytes written;
@@ -173,7 +174,8 @@ Bytes InterlacedRgb(const Canvas& canvas, const GamePalette& palette) {
   static Bytes rows;
   rows.clear();
   for (std::size_t p = 0; p < 32u * canvas.Rows; ++p)
-    for (int c = 0; c < 3; ++c) rows.push_back(static_cast<std::uint8_t>(4 * palette[3 * canvas.Pixels[p] + static_cast<std::size_t>(c)]));
+    for (const std::uint8_t value : {palette[canvas.Pixels[p]].Red, palette[canvas.Pixels[p]].Green, palette[canvas.Pixels[p]].Blue})
+      rows.push_back(value);
   png_bytep pointers[MaxRows];
   for (std::size_t r = 0; r < canvas.Rows; ++r) pointers[r] = rows.data() + 96 * r;
   png_write_image(png, pointers);
@@ -195,11 +197,11 @@ void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
   for (std::size_t k = 0; k < codes.size() && k < 8; ++k)
     try {
       const std::uint8_t palette = static_cast<std::uint8_t>(k % 2);
-      add(palette, EncodePng(PictureCanvas(codes[k], static_cast<std::uint32_t>(k + 1)), SelectedPalette(palette == 0 ? Game::Xcom1 : Game::Xcom2)));
+      add(palette, EncodePng(PictureCanvas(codes[k], static_cast<std::uint32_t>(k + 1)), GameColours(palette == 0 ? Game::Xcom1 : Game::Xcom2)));
     } catch (const NumberedError&) {
     }
   const Canvas canvas = PictureCanvas(codes.at(2), 3);
-  const Bytes exported = EncodePng(canvas, Xcom1Palette);
+  const Bytes exported = EncodePng(canvas, GameColours(Game::Xcom1));
   const std::vector<PngChunk> chunks = PngChunks(exported);
   auto kind = [&](int depth, int type, int samples, bool alpha) {
     std::vector<Bytes> rows;
@@ -237,7 +239,7 @@ void AddPngSeeds(SeedWriter& seeds, const SpriteSet& demo) {
     add(1, PngFile({{"IHDR", IhdrData(32, canvas.Rows, depth, 3)}, chunks[1], {"tRNS", {0}}, {"IDAT", IdatData(rows)},
                     {"IEND", {}}}));
   }
-  add(0, InterlacedRgb(canvas, Xcom1Palette));
+  add(0, InterlacedRgb(canvas, GameColours(Game::Xcom1)));
   std::vector<PngChunk> extra = chunks;
   Bytes gamma(4);
   PutBigEndian(gamma, 0, 100000);
@@ -363,12 +365,14 @@ void AddCommandLineSeeds(SeedWriter& seeds) {
       {"e", "S", "3", "P.X", "EXTRA"}, {"-3"}, {"q", "S"}, {"E", "S", "+2147483647"}, {"x", "abcd\xC3\xA9.PCK"},
       {"v", "../my.sets/S"}, {"e", "S", "65536"}, {"--help"}, {"--version", "--help", "x", "S"}, {"--", "S"},
       {"--png", "-2", "e", "S", "3", "p.v2.bmp"}, {"--check", "-2", "x", "S"}, {"--rebuild-tab", "--png", "UNITS/S.PCK"},
-      {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"}};
+      {"--bogus", "x"}, {"-2", "--help"}, {"r", "XCOM_0.edit.PCK", "2", "soldier.v2.bmp"},
+      {"--sheet", "--cell-height", "40", "r", "S", "9", "part.png"}, {"--sheet=16", "x", "S"}, {"--sheet=0", "x", "S"},
+      {"--palette", "PALETTES.DAT:4", "--png", "e", "S"}, {"--palette=", "v", "S"}, {"--cell-height=63", "x"}};
   for (const auto& line : lines) seeds.Add("CommandLine", Words(line));
 }
 
 void AddWholeRunSeeds(SeedWriter& seeds, const std::vector<SpriteSet>& sets) {
-  const Bytes bmp = EncodeBmp(Stripes(5, 30), MakeBmpPalette(Xcom1Palette));
+  const Bytes bmp = EncodeBmp(Stripes(5, 30), MakeBmpPalette(GameColours(Game::Xcom1)));
   const std::vector<std::vector<std::string>> lines = {
       {"x", "S"}, {"-2", "e", "S", "3", "P"}, {"r", "S", "2", "P"}, {"r", "S", "99", "P"}, {"v", "S.PCK"}, {"e", "S", "0"}};
   for (const SpriteSet& set : sets) {
@@ -513,6 +517,39 @@ void AddPaletteSeeds(SeedWriter& seeds) {
 
 }  // namespace
 
+// The demo set as sheets of 8 and of 3 columns, BMP and PNG, in cells as
+// tall as its tallest picture and taller; an RGBA PNG sheet of two cells.
+// The input: flags (1 the second game, 2 a PNG file, 4 the CRCs made
+// right), the cell height less 1, the file.
+void AddSheetSeeds(SeedWriter& seeds, const SpriteSet& demo) {
+  std::vector<Canvas> pictures;
+  std::uint32_t tallest = 1;
+  for (const Bytes& code : CodesOf(demo)) {
+    pictures.push_back(PictureCanvas(code, static_cast<std::uint32_t>(pictures.size() + 1)));
+    tallest = std::max<std::uint32_t>(tallest, pictures.back().Rows);
+  }
+  for (const std::uint32_t columns : {8u, 3u})
+    for (const std::uint32_t cellHeight : {tallest, std::uint32_t{MaxRows}}) {
+      const SheetLayout layout = LayoutForPictures(pictures.size(), columns, cellHeight);
+      Image sheet = BlankSheet(layout);
+      for (std::size_t k = 0; k < pictures.size(); ++k)
+        PutCell(sheet, layout, k, std::span(pictures[k].Pixels).first(32u * pictures[k].Rows));
+      for (const std::uint8_t flags : {0, 1, 2, 3}) {
+        Bytes input = {flags, static_cast<std::uint8_t>(cellHeight - 1)};
+        const Palette& colours = GameColours((flags & 1) != 0 ? Game::Xcom2 : Game::Xcom1);
+        const Bytes file = (flags & 2) != 0 ? EncodePng(sheet, colours) : EncodeBmp(sheet, MakeBmpPalette(colours));
+        input.insert(input.end(), file.begin(), file.end());
+        seeds.Add("SheetImport", input);
+      }
+    }
+  std::vector<Bytes> rows(4, Bytes(64 * 4, 0));
+  for (std::size_t x = 0; x < 32; ++x) rows[1][4 * x + 3] = 255;
+  Bytes input = {6, 3};
+  const Bytes rgba = PngFile({{"IHDR", IhdrData(64, 4, 8, 6)}, {"IDAT", IdatData(rows)}, {"IEND", {}}});
+  input.insert(input.end(), rgba.begin(), rgba.end());
+  seeds.Add("SheetImport", input);
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: glimmet_fuzz_seeds DEMO_FOLDER FOLDER\n";
@@ -538,5 +575,6 @@ int main(int argc, char** argv) {
   AddWholeRunSeeds(seeds, sets);
   AddJournalSeeds(seeds, sets);
   AddPaletteSeeds(seeds);
+  AddSheetSeeds(seeds, demo);
   return 0;
 }

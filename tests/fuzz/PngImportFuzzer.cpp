@@ -5,46 +5,31 @@
 // stays the same, with every colour in its palette, and is taken for a
 // picture of the other colours when read with the other palette. A flag of the input has the CRC of every whole
 // chunk made right first, so that mutations reach past libpng's checksums.
-#include <zlib.h>
-
 #include <cstdint>
 
 #include "base/Failures.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
 #include "bitmap/PngFile.h"
 #include "fuzz/Check.h"
 #include "fuzz/ExportedColours.h"
 #include "fuzz/FuzzInput.h"
 #include "support/PngBytes.h"
 
-namespace {
-
-void MakeCrcsRight(Bytes& file) {
-  std::size_t at = PngSignature.size();
-  while (at + 12 <= file.size()) {
-    const std::uint32_t length = BigEndianAt(file, at);
-    if (length > file.size() - at - 12) break;
-    PutBigEndian(file, at + 8 + length, static_cast<std::uint32_t>(crc32(0, file.data() + at + 4, 4 + length)));
-    at += 12 + length;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input({data, size});
   const std::uint8_t flags = input.Byte();
   const bool second = flags % 2 != 0;
-  const GamePalette& palette = SelectedPalette(second ? Game::Xcom2 : Game::Xcom1);
-  const GamePalette& other = SelectedPalette(second ? Game::Xcom1 : Game::Xcom2);
+  const Palette& palette = GameColours(second ? Game::Xcom2 : Game::Xcom1);
+  const Palette& other = GameColours(second ? Game::Xcom1 : Game::Xcom2);
   Bytes file = input.Rest();
-  if ((flags & 2) != 0) MakeCrcsRight(file);
+  if ((flags & 2) != 0) MakeChunkCrcsRight(file);
 
   MemorySource source(file, "P.png");
   Canvas canvas;
   PaletteCheck colours(palette, other);
   try {
-    canvas = DecodePng(source, "P.png", colours);
+    canvas = ReadPicture(source, "P.png", PictureFormat::Png, colours);
   } catch (const NumberedError& error) {
     Check(error.Number == ErrorNumber::NoBmpFile || error.Number == ErrorNumber::BmpWidthNot32 ||
               error.Number == ErrorNumber::BmpHeightNot1To62,
@@ -59,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t p = 32u * canvas.Rows; p < CanvasPixels; ++p) Check(canvas.Pixels[p] == 0, "after the picture lies 0");
 
   CheckExportedColours(canvas, colours, EncodePng(canvas, palette), palette, other,
-                       [](ByteSource& exported, PaletteCheck& check) { return DecodePng(exported, "Q", check); });
+                       [](ByteSource& exported, PaletteCheck& check) {
+                         return ReadPicture(exported, "Q", PictureFormat::Png, check);
+                       });
   return 0;
 }

@@ -22,8 +22,8 @@ std::vector<FileCall> LoggedCalls(const GlimmetRun& run) {
 
 namespace {
 
-RunOptions FaultOptions(std::size_t call, int code, bool persists, FaultProgram program = FaultProgram::Glimmet) {
-  RunOptions options{.WithFaults = true, .WriteBack = program == FaultProgram::SeveralPictures};
+RunOptions FaultOptions(std::size_t call, int code, bool persists) {
+  RunOptions options{.WithFaults = true};
   options.SetEnvironment = {{"GLIMMET_SPLICE_BLOCK", std::to_string(FaultRunBlock)}};
   if (call > 0) {
     options.SetEnvironment.push_back({"GLIMMET_FAIL_CALL", std::to_string(call)});
@@ -37,13 +37,13 @@ RunOptions FaultOptions(std::size_t call, int code, bool persists, FaultProgram 
 }  // namespace
 
 GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
-                        int code, FaultProgram program) {
-  return RunGlimmet(folder, arguments, FaultOptions(call, code, false, program));
+                        int code) {
+  return RunGlimmet(folder, arguments, FaultOptions(call, code, false));
 }
 
 GlimmetRun RunWithPersistentFault(const std::string& folder, const std::vector<std::string>& arguments,
-                                  std::size_t call, int code, FaultProgram program) {
-  return RunGlimmet(folder, arguments, FaultOptions(call, code, true, program));
+                                  std::size_t call, int code) {
+  return RunGlimmet(folder, arguments, FaultOptions(call, code, true));
 }
 
 ChildSetup FaultSetup(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,

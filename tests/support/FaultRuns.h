@@ -32,17 +32,13 @@ inline constexpr int KilledExitCode = 128 + 9;
 // The status of a run killed at a call: minus the signal, or under wine the
 // exit code above.
 int KilledStatus();
-// Which program a faulted run runs: glimmet_with_faults, or the write-back
-// of several pictures of glimmet_write_back.
-enum class FaultProgram : std::uint8_t { Glimmet, SeveralPictures };
-
 // Runs the program with call number call (from 1) failing with the system
 // error code, or killed there with KillThere; call 0 fails nothing.
 GlimmetRun RunWithFault(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
-                        int code, FaultProgram program = FaultProgram::Glimmet);
+                        int code);
 // The same with every call from number call on failing with code.
 GlimmetRun RunWithPersistentFault(const std::string& folder, const std::vector<std::string>& arguments,
-                                  std::size_t call, int code, FaultProgram program = FaultProgram::Glimmet);
+                                  std::size_t call, int code);
 // How either starts the program, for a run started beside others.
 ChildSetup FaultSetup(const std::string& folder, const std::vector<std::string>& arguments, std::size_t call,
                       int code, bool persists = false);

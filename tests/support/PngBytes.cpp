@@ -185,3 +185,13 @@ Bytes WithHugeChunk(const Bytes& file, const std::string& type) {
   spoilt.insert(spoilt.end(), file.end() - 12, file.end());
   return spoilt;
 }
+
+void MakeChunkCrcsRight(Bytes& file) {
+  std::size_t at = PngSignature.size();
+  while (at + 12 <= file.size()) {
+    const std::uint32_t length = BigEndianAt(file, at);
+    if (length > file.size() - at - 12) break;
+    PutBigEndian(file, at + 8 + length, static_cast<std::uint32_t>(crc32(0, file.data() + at + 4, 4 + length)));
+    at += 12 + length;
+  }
+}

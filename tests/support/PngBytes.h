@@ -65,5 +65,9 @@ Bytes WithSize(const Bytes& file, std::uint32_t width, std::uint32_t height);
 // length runs far past the file's end.
 Bytes WithHugeChunk(const Bytes& file, const std::string& type);
 
+// Gives every whole chunk of the file the CRC of its type and data, so
+// that a mutated file reaches past the reader's checksums.
+void MakeChunkCrcsRight(Bytes& file);
+
 void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value);
 std::uint32_t BigEndianAt(const Bytes& bytes, std::size_t at);

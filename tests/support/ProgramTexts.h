@@ -22,12 +22,15 @@ inline const std::string UsageText =
 
 // The lines --help prints after the usage text, one per long option.
 inline const std::string LongOptionsText =
-    "   --help         Show this Text\r\n"
-    "   --version      Show the Version only\r\n"
-    "   --png          Use PNG-Files instead of BMP-Files\r\n"
-    "   --out=DIR      Write the Picture-Files of x and e into DIR\r\n"
-    "   --check        Say which Pictures the TAB-File gets wrong\r\n"
-    "   --rebuild-tab  Write the TAB-File anew from the PCK-File\r\n";
+    "   --help           Show this Text\r\n"
+    "   --version        Show the Version only\r\n"
+    "   --png            Use PNG-Files instead of BMP-Files\r\n"
+    "   --palette=FILE   Use the Colors of FILE (FILE:K: its Palette K)\r\n"
+    "   --sheet[=C]      x and r: all Pictures in one Sheet-File, C (8) to a Row\r\n"
+    "   --cell-height=H  Sheet-Cells H Pixels high (default: the tallest Picture)\r\n"
+    "   --out=DIR        Write the Picture-Files of x and e into DIR\r\n"
+    "   --check          Say which Pictures the TAB-File gets wrong\r\n"
+    "   --rebuild-tab    Write the TAB-File anew from the PCK-File\r\n";
 
 // What a numbered error prints: the usage text, then its error line.
 inline std::string ErrorExit(int number, const std::string& message) {

@@ -15,8 +15,6 @@ std::string ProgramPath(Program program) {
       return Chosen("GLIMMET_SCRIPTED_BINARY", GLIMMET_SCRIPTED_BINARY);
     case Program::WithFaults:
       return Chosen("GLIMMET_WITH_FAULTS_BINARY", GLIMMET_WITH_FAULTS_BINARY);
-    case Program::WriteBack:
-      return Chosen("GLIMMET_WRITE_BACK_BINARY", GLIMMET_WRITE_BACK_BINARY);
     case Program::Glimmet:
       break;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The programs the end-to-end and window tests run: the build's own, or the
 // ones that the environment names (GLIMMET_BINARY, GLIMMET_SCRIPTED_BINARY,
-// GLIMMET_WITH_FAULTS_BINARY, GLIMMET_WRITE_BACK_BINARY). A Windows program, a name ending in ".exe",
+// GLIMMET_WITH_FAULTS_BINARY). A Windows program, a name ending in ".exe",
 // runs through wine, in the wine prefix and with the server that the
 // environment sets up (tools/check-windows.sh).
 #include <string>
@@ -13,8 +13,6 @@ enum class Program {
   Scripted,
   // With file calls that can be made to fail (tests/faults/).
   WithFaults,
-  // A write-back of several pictures, with the same seam (tests/faults/).
-  WriteBack,
 };
 
 // The words that start the program, before its arguments.

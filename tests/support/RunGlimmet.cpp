@@ -18,10 +18,9 @@ ChildSetup GlimmetSetup(const std::string& folder, const std::vector<std::string
   const bool switchUser = options.AsNobody && ::geteuid() == 0;
   if (switchUser) setup.Command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   const std::vector<std::string> program =
-      ProgramCommand(options.ScriptedUser                     ? Program::Scripted
-                     : options.WithFaults && options.WriteBack ? Program::WriteBack
-                     : options.WithFaults                      ? Program::WithFaults
-                                                               : Program::Glimmet);
+      ProgramCommand(options.ScriptedUser ? Program::Scripted
+                     : options.WithFaults ? Program::WithFaults
+                                          : Program::Glimmet);
   setup.Command.insert(setup.Command.end(), program.begin(), program.end());
   setup.Command.insert(setup.Command.end(), arguments.begin(), arguments.end());
   if (switchUser && ProgramRunsUnderWine()) {

@@ -55,11 +55,8 @@ struct RunOptions {
   // without a display.
   bool ScriptedUser = false;
   // Runs glimmet_with_faults, the build whose file calls can be made to fail
-  // (tests/faults/ArmFileFaults.cpp), instead of glimmet; with WriteBack too,
-  // glimmet_write_back, a write-back of several pictures with the same seam
-  // (tests/faults/WriteBackDriver.cpp).
+  // (tests/faults/ArmFileFaults.cpp), instead of glimmet.
   bool WithFaults = false;
-  bool WriteBack = false;
 };
 
 // Runs the program with these arguments, each handed over as one parameter

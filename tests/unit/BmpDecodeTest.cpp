@@ -6,6 +6,7 @@
 #include "base/Failures.h"
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
 
@@ -13,9 +14,10 @@ namespace {
 
 const std::string FileName = "PIC.bmp";
 
-Canvas Decode(const Bytes& file, const GamePalette& palette) {
+Canvas Decode(const Bytes& file, const Palette& palette) {
   MemorySource source(file, FileName);
-  return DecodeBmp(source, FileName, palette);
+  PaletteCheck check(palette, palette);
+  return ReadPicture(source, FileName, PictureFormat::Bmp, check);
 }
 
 // Rows of file indexes below entries, every row different, top row first.
@@ -42,7 +44,7 @@ class DecodeLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(DecodeLayoutTest, ReadsEveryPixelAsItsGameIndex) {
   const LayoutCase& c = GetParam();
   const Bytes picture = Picture(c.rows, static_cast<int>(c.gameIndexes.size()));
-  const Canvas canvas = Decode(BuildBmp(PaletteEntries(Xcom1Palette, c.gameIndexes), picture, c.shape), Xcom1Palette);
+  const Canvas canvas = Decode(BuildBmp(PaletteEntries(GameColours(Game::Xcom1), c.gameIndexes), picture, c.shape), GameColours(Game::Xcom1));
 
   ASSERT_EQ(canvas.Rows, c.rows);
   for (std::size_t p = 0; p < CanvasPixels; ++p) {
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeBmp, IndexesBeyondAShortPaletteBecomeZero) {
   Bytes picture(32, 3);
   picture[0] = 1;
-  const Canvas canvas = Decode(BuildBmp(PaletteEntries(Xcom1Palette, {100, 101}), picture, {.ColoursUsed = 2}), Xcom1Palette);
+  const Canvas canvas = Decode(BuildBmp(PaletteEntries(GameColours(Game::Xcom1), {100, 101}), picture, {.ColoursUsed = 2}), GameColours(Game::Xcom1));
   EXPECT_EQ(canvas.Pixels[0], 101);
   EXPECT_EQ(canvas.Pixels[1], 0);
   EXPECT_EQ(canvas.Pixels[31], 0);
@@ -82,9 +84,9 @@ TEST(DecodeBmp, IndexesBeyondAShortPaletteBecomeZero) {
 
 TEST(DecodeBmp, MatchesAgainstTheGivenPalette) {
   // Black at file index 20 becomes the second game's highest black below 255.
-  Bytes palette = PaletteEntries(Xcom2Palette, AllIndexes());
+  Bytes palette = PaletteEntries(GameColours(Game::Xcom2), AllIndexes());
   for (std::size_t i = 0; i < 4; ++i) palette[4 * 20 + i] = 0;
-  EXPECT_EQ(Decode(BuildBmp(palette, Bytes(32, 20)), Xcom2Palette).Pixels[0], 159);
+  EXPECT_EQ(Decode(BuildBmp(palette, Bytes(32, 20)), GameColours(Game::Xcom2)).Pixels[0], 159);
 }
 
 // What a bad file ends with: a numbered error, or the failed file operation.
@@ -102,7 +104,7 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.Name; }
 
 class DecodeRefusalTest : public ::testing::TestWithParam<BadCase> {};
 
-Bytes GoodFile() { return BuildBmp(PaletteEntries(Xcom1Palette, AllIndexes()), Picture(40, 254)); }
+Bytes GoodFile() { return BuildBmp(PaletteEntries(GameColours(Game::Xcom1), AllIndexes()), Picture(40, 254)); }
 
 void Set(Bytes& bytes, std::size_t at, std::uint32_t value, int size = 4) { PutLittle(bytes, at, value, size); }
 
@@ -111,7 +113,7 @@ TEST_P(DecodeRefusalTest, EndsWithItsError) {
   Bytes bytes = GoodFile();
   c.spoil(bytes);
   try {
-    Decode(bytes, Xcom1Palette);
+    Decode(bytes, GameColours(Game::Xcom1));
     FAIL() << "accepted";
   } catch (const NumberedError& error) {
     EXPECT_EQ(static_cast<int>(error.Number), c.refusal.number);

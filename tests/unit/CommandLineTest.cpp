@@ -98,7 +98,7 @@ RunSettings ReadNumberedCommandLine(const std::vector<std::string>& arguments, s
   RunSettings settings;
   const std::size_t next = ReadCommandAndBaseName(table, settings);
   ReadBitmapFormat(table, next, settings);
-  ReadNumberAndBitmap(table, next, count, settings);
+  ReadNumberAndBitmap(table, next, count, settings.BaseName, settings);
   return settings;
 }
 
@@ -162,7 +162,7 @@ TEST(ReadNumberAndBitmap, RefusesANumberThatIsNone) {
     RunSettings settings;
     const std::size_t next = ReadCommandAndBaseName(table, settings);
     try {
-      ReadNumberAndBitmap(table, next, 10, settings);
+      ReadNumberAndBitmap(table, next, 10, settings.BaseName, settings);
       ADD_FAILURE() << "accepted " << number;
     } catch (const NumberedError& error) {
       EXPECT_EQ(error.Number, ErrorNumber::NotANumber);

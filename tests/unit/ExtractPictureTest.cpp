@@ -35,17 +35,17 @@ void ExpectNumberedError(const std::function<void()>& run, ErrorNumber number, c
 
 TEST(ExtractPicture, WritesThePictureWithThePalette) {
   Set set({{0, 5, 255}, {0, 7, 255}});
-  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom2Palette);
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, GameColours(Game::Xcom2));
   ExtractPicture(set.Pck, set.Index, writer, 2, set.Folder / "OUT.bmp");
   Bytes row(32, TransparentIndex);
   row[0] = 7;
-  EXPECT_EQ(ReadFileBytes(set.Folder / "OUT.bmp"), MakeBmp(Xcom2Palette, {row}));
+  EXPECT_EQ(ReadFileBytes(set.Folder / "OUT.bmp"), MakeBmp(GameColours(Game::Xcom2), {row}));
 }
 
 TEST(ExtractPicture, NumbersOutsideTheSetAreNotFoundAndDamageWritesNothing) {
   Set set({{0, 1, 255}, {62, 9, 255}});
   const std::string out = set.Folder / "OUT.bmp";
-  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, GameColours(Game::Xcom1));
   ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, writer, 3, out); }, ErrorNumber::NumberNotFound, "3");
   ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, writer, 0, out); }, ErrorNumber::NumberNotFound, "0");
   ExpectNumberedError([&] { ExtractPicture(set.Pck, set.Index, writer, 2, out); }, ErrorNumber::PictureDamaged, "2");
@@ -55,7 +55,7 @@ TEST(ExtractPicture, NumbersOutsideTheSetAreNotFoundAndDamageWritesNothing) {
 TEST(ExtractPicture, FailedReadCreatesNoFile) {
   Set set({{0, 1, 255}});
   set.Index.Offsets[2] = 500;
-  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, GameColours(Game::Xcom1));
   EXPECT_THROW(ExtractPicture(set.Pck, set.Index, writer, 1, set.Folder / "OUT.bmp"), FileError);
   EXPECT_FALSE(PathExists(set.Folder / "OUT.bmp"));
 }
@@ -63,11 +63,11 @@ TEST(ExtractPicture, FailedReadCreatesNoFile) {
 TEST(ExtractPicture, ExistingLongerFileIsCut) {
   Set set({{0, 1, 255}});
   WriteFileBytes(set.Folder / "OUT.bmp", Bytes(5000, 0xAA));
-  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+  ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, GameColours(Game::Xcom1));
   ExtractPicture(set.Pck, set.Index, writer, 1, set.Folder / "OUT.bmp");
   Bytes row(32, TransparentIndex);
   row[0] = 1;
-  EXPECT_EQ(ReadFileBytes(set.Folder / "OUT.bmp"), MakeBmp(Xcom1Palette, {row}));
+  EXPECT_EQ(ReadFileBytes(set.Folder / "OUT.bmp"), MakeBmp(GameColours(Game::Xcom1), {row}));
 }
 
 }  // namespace

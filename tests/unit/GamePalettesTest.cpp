@@ -51,18 +51,16 @@ TEST(GamePalettes, EntriesWithAFixedRole) {
   EXPECT_EQ(Entry(Xcom2Palette, 240), (Colour{0, 63, 63}));
 }
 
-TEST(GamePalettes, ValuesAreSixBitAndTheChoiceSelects) {
+TEST(GamePalettes, ValuesAreSixBit) {
   for (auto value : Xcom1Palette) EXPECT_LE(value, 63);
   for (auto value : Xcom2Palette) EXPECT_LE(value, 63);
-  EXPECT_EQ(&SelectedPalette(Game::Xcom1), &Xcom1Palette);
-  EXPECT_EQ(&SelectedPalette(Game::Xcom2), &Xcom2Palette);
 }
 
 // The colours files carry: each 6-bit value times 4, so the transparent
 // index of XCOM1 is 4, 4, 12, and the window's DAC gets the tables back.
 TEST(GamePalettes, GameColoursAreTheTablesTimesFour) {
   for (const Game game : {Game::Xcom1, Game::Xcom2}) {
-    const GamePalette& table = SelectedPalette(game);
+    const GamePalette& table = game == Game::Xcom2 ? Xcom2Palette : Xcom1Palette;
     const Palette& colours = GameColours(game);
     for (std::size_t i = 0; i < 256; ++i) {
       SCOPED_TRACE(i);

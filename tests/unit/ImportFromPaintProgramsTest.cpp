@@ -15,6 +15,7 @@
 #include "bitmap/PngFile.h"
 #include "support/BmpBuilder.h"
 #include "support/CaseName.h"
+#include "support/PaintPrograms.h"
 #include "support/PngBytes.h"
 #include "support/TestFiles.h"
 
@@ -24,14 +25,6 @@ constexpr int Rows = 40;
 constexpr int EditColumn = 5;
 constexpr int EditRow = 3;
 constexpr int EditIndex = 200;
-
-bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::optional<std::string> PythonWithPillow() {
-  for (const char* python : {"python3", "/usr/bin/python3"})
-    if (Succeeds(std::string(python) + " -c 'import PIL'")) return python;
-  return std::nullopt;
-}
 
 // More than 16 colours, so that no program stores fewer than 8 bits per
 // pixel; all of them stand at one game index only, plus transparency.
@@ -52,7 +45,7 @@ Bytes ExportedFile(const Canvas& canvas) {
   std::vector<Bytes> rows;
   for (int r = 0; r < canvas.Rows; ++r)
     rows.emplace_back(canvas.Pixels.begin() + 32 * r, canvas.Pixels.begin() + 32 * (r + 1));
-  return MakeBmp(Xcom1Palette, rows);
+  return MakeBmp(GameColours(Game::Xcom1), rows);
 }
 
 std::string RgbOf(int g) {
@@ -81,7 +74,7 @@ class PaintProgramTest : public ::testing::Test {
     EXPECT_EQ(ReadWord(bytes, BiBitCountAt), 8) << "the program wrote another depth";
     EXPECT_EQ(ReadDword(bytes, BiCompressionAt), 0u) << "the program compressed the file";
 
-    PaletteCheck colours(Xcom1Palette, Xcom2Palette);
+    PaletteCheck colours(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
     const Canvas canvas = ImportPicture(folder / name, PictureFormat::Bmp, colours);
     EXPECT_EQ(colours.Lacking(), 0u) << "a colour of the palette went astray";
     Canvas expected = source;
@@ -90,7 +83,7 @@ class PaintProgramTest : public ::testing::Test {
     for (std::size_t p = 0; p < 32 * Rows; ++p)
       EXPECT_EQ(int{canvas.Pixels[p]}, int{expected.Pixels[p]}) << name << ", position " << p;
     const std::uint32_t infoSize = ReadDword(bytes, BiSizeAt);
-    const BmpPalette exported = MakeBmpPalette(Xcom1Palette);
+    const BmpPalette exported = MakeBmpPalette(GameColours(Game::Xcom1));
     const bool moved = bytes.size() < BiSizeAt + infoSize + 4 * 41 ||
                        !std::equal(exported.begin(), exported.begin() + 4 * 41, bytes.begin() + BiSizeAt + infoSize);
     return {infoSize, ReadDword(bytes, BiClrUsedAt), moved};
@@ -215,7 +208,7 @@ TEST_P(PngKindTest, ReadsAsTheSourcePicture) {
     GTEST_SKIP() << c.Program << " is not installed";
   }
   TempFolder folder;
-  for (const auto& [name, canvas] : Sources) WriteFileBytes(folder / (name + ".png"), EncodePng(canvas, Xcom1Palette));
+  for (const auto& [name, canvas] : Sources) WriteFileBytes(folder / (name + ".png"), EncodePng(canvas, GameColours(Game::Xcom1)));
   ASSERT_TRUE(Succeeds("cd " + folder.Path() + " && (" + command + ")")) << command;
 
   const Bytes file = ReadFileBytes(folder / "OUT.png");
@@ -229,7 +222,7 @@ TEST_P(PngKindTest, ReadsAsTheSourcePicture) {
   Canvas expected = SourceNamed(c.Source);
   for (std::size_t p = 0; p < 32u * expected.Rows; ++p)
     if (expected.Pixels[p] == c.From) expected.Pixels[p] = static_cast<std::uint8_t>(c.To);
-  PaletteCheck colours(Xcom1Palette, Xcom2Palette);
+  PaletteCheck colours(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
   const Canvas canvas = ImportPicture(folder / "OUT.png", PictureFormat::Png, colours);
   EXPECT_EQ(colours.Lacking(), 0u) << "a colour of the palette went astray";
   ASSERT_EQ(canvas.Rows, expected.Rows);
@@ -292,7 +285,7 @@ TEST(ExportedPng, PillowReadsEveryHeightToItsIndexes) {
   const std::optional<std::string> python = PythonWithPillow();
   if (!python) GTEST_SKIP() << "Pillow (python3-pil) is not installed";
   TempFolder folder;
-  PngFileBytes writer = MakePngFileBytes(Xcom2Palette);
+  PngFileBytes writer = MakePngFileBytes(GameColours(Game::Xcom2));
   std::string expected;
   for (int rows = 1; rows <= MaxRows; ++rows) {
     const Canvas canvas = PictureOf(Indexes({{0, 40}, {100, 120}, {200, 254}}), rows);

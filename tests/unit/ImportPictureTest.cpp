@@ -10,7 +10,7 @@
 namespace {
 
 // The colours of the first game, judged against the second's.
-PaletteCheck Colours() { return PaletteCheck(Xcom1Palette, Xcom2Palette); }
+PaletteCheck Colours() { return PaletteCheck(GameColours(Game::Xcom1), GameColours(Game::Xcom2)); }
 
 TEST(ImportPicture, MissingFileIsError1WithItsName) {
   TempFolder folder;
@@ -26,7 +26,7 @@ TEST(ImportPicture, MissingFileIsError1WithItsName) {
 
 TEST(ImportPicture, FindsTheFileWhateverItsCase) {
   TempFolder folder;
-  WriteFileBytes(folder / "PIC.BMP", SolidPictureBmp(Xcom1Palette, 40, 7));
+  WriteFileBytes(folder / "PIC.BMP", SolidPictureBmp(GameColours(Game::Xcom1), 40, 7));
   PaletteCheck colours = Colours();
   const Canvas canvas = ImportPicture(folder / "PIC.bmp", PictureFormat::Bmp, colours);
   EXPECT_EQ(canvas.Rows, 40);
@@ -35,7 +35,7 @@ TEST(ImportPicture, FindsTheFileWhateverItsCase) {
 
 TEST(ImportPicture, AFileThatEndsEarlyIsAShortReadOfIt) {
   TempFolder folder;
-  Bytes file = SolidPictureBmp(Xcom1Palette, 40, 7);
+  Bytes file = SolidPictureBmp(GameColours(Game::Xcom1), 40, 7);
   file.resize(1078 + 1000);
   WriteFileBytes(folder / "PIC.bmp", file);
   try {

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(IndexMap, ExportedPaletteKeepsEveryIndex) {
-  for (const GamePalette* palette : {&Xcom1Palette, &Xcom2Palette}) {
+  for (const Palette* palette : {&GameColours(Game::Xcom1), &GameColours(Game::Xcom2)}) {
     const BmpPalette file = MakeBmpPalette(*palette);
     const IndexMap map = MakeIndexMap(*palette, file);
     for (std::size_t f = 0; f < 256; ++f) EXPECT_EQ(map[f], f) << "file index " << f;
@@ -17,7 +17,7 @@ TEST(IndexMap, ExportedPaletteKeepsEveryIndex) {
 }
 
 TEST(IndexMap, GameColourKeysAreOnTheFileScale) {
-  const ColourKeys keys = GameColourKeys(Xcom1Palette);
+  const ColourKeys keys = GameColourKeys(GameColours(Game::Xcom1));
   EXPECT_EQ(keys[0], 0xFCFCFCu);
   EXPECT_EQ(keys[254], 0x04040Cu);
   EXPECT_EQ(keys[255], 0x000004u);
@@ -25,7 +25,7 @@ TEST(IndexMap, GameColourKeysAreOnTheFileScale) {
 
 struct MapCase {
   const char* Name;
-  const GamePalette* palette;
+  const Palette* palette;
   std::size_t first;           // file index of the first entry; those before it are white
   std::vector<Bytes> entries;  // the file palette, entry by entry
   std::vector<std::pair<std::size_t, std::uint8_t>> expected;  // file index -> game index
@@ -52,30 +52,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A colour that stands twice in the game goes to the higher index,
         // unless the file index is one of them.
         MapCase{"Xcom1RepeatedRedsMovedGoHigh",
-                &Xcom1Palette,
+                &GameColours(Game::Xcom1),
                 0,
-                {PaletteEntry(Xcom1Palette, 30), PaletteEntry(Xcom1Palette, 46), PaletteEntry(Xcom1Palette, 2)},
+                {PaletteEntry(GameColours(Game::Xcom1), 30), PaletteEntry(GameColours(Game::Xcom1), 46), PaletteEntry(GameColours(Game::Xcom1), 2)},
                 {{0, 111}, {1, 46}, {2, 2}}},
         MapCase{"Xcom2BlackMovedIsNotTransparent",
-                &Xcom2Palette,
+                &GameColours(Game::Xcom2),
                 16,
-                {PaletteEntry(Xcom2Palette, 40), PaletteEntry(Xcom2Palette, 0), PaletteEntry(Xcom2Palette, 95),
-                 PaletteEntry(Xcom2Palette, 255)},
+                {PaletteEntry(GameColours(Game::Xcom2), 40), PaletteEntry(GameColours(Game::Xcom2), 0), PaletteEntry(GameColours(Game::Xcom2), 95),
+                 PaletteEntry(GameColours(Game::Xcom2), 255)},
                 {{0, 0}, {16, 40}, {17, 159}, {18, 118}, {19, 159}}},
         // Both file indexes of one colour get it, not only the lower one.
         MapCase{"RepeatedFileColour",
-                &Xcom1Palette,
+                &GameColours(Game::Xcom1),
                 0,
-                {PaletteEntry(Xcom1Palette, 1), White, PaletteEntry(Xcom1Palette, 200), White, PaletteEntry(Xcom1Palette, 200)},
+                {PaletteEntry(GameColours(Game::Xcom1), 1), White, PaletteEntry(GameColours(Game::Xcom1), 200), White, PaletteEntry(GameColours(Game::Xcom1), 200)},
                 {{0, 1}, {1, 0}, {2, 200}, {3, 0}, {4, 200}}},
-        MapCase{"NoGameColourGivesZero", &Xcom1Palette, 0, {White, OffScale}, {{0, 0}, {1, 0}}},
+        MapCase{"NoGameColourGivesZero", &GameColours(Game::Xcom1), 0, {White, OffScale}, {{0, 0}, {1, 0}}},
         // Only index 255 has this colour in the first game.
-        MapCase{"ColourOnlyAt255", &Xcom1Palette, 0, {PaletteEntry(Xcom1Palette, 255)}, {{0, 255}}},
-        MapCase{"FourthByteIsIgnored", &Xcom1Palette, 0, {PaletteEntry(Xcom1Palette, 80, 0xFF)}, {{0, 80}}},
+        MapCase{"ColourOnlyAt255", &GameColours(Game::Xcom1), 0, {PaletteEntry(GameColours(Game::Xcom1), 255)}, {{0, 255}}},
+        MapCase{"FourthByteIsIgnored", &GameColours(Game::Xcom1), 0, {PaletteEntry(GameColours(Game::Xcom1), 80, 0xFF)}, {{0, 80}}},
         MapCase{"IndexesBeyondAShortPaletteGiveZero",
-                &Xcom1Palette,
+                &GameColours(Game::Xcom1),
                 0,
-                {PaletteEntry(Xcom1Palette, 9), PaletteEntry(Xcom1Palette, 10)},
+                {PaletteEntry(GameColours(Game::Xcom1), 9), PaletteEntry(GameColours(Game::Xcom1), 10)},
                 {{1, 10}, {2, 0}, {9, 0}, {255, 0}}}),
     CaseName{});
 

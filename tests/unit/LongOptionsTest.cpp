@@ -82,7 +82,7 @@ TEST(LongOptions, EveryEntryIsReadAndShown) {
     EXPECT_EQ(option.Value == OptionValue::None, option.ValueName.empty());
     EXPECT_TRUE(names.insert(option.Name).second) << "twice in the table";
     RunSettings settings;
-    const std::vector<std::string> words = {std::string(option.Name), "VALUE", "x"};
+    const std::vector<std::string> words = {std::string(option.Name), "1", "x"};
     EXPECT_EQ(ReadLongOptions(LongOptions(), words, settings), option.Value == OptionValue::Required ? 2u : 1u);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "bitmap/BmpFile.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
 #include "bitmap/PaletteCheck.h"
 #include "bitmap/PngFile.h"
 #include "support/BmpBuilder.h"
@@ -19,7 +20,7 @@ const std::string FileName = "PIC";
 Canvas DecodeFile(const Bytes& file, PaletteCheck& check) {
   MemorySource source(file, FileName);
   const bool png = file.size() > 1 && file[1] == 'P';
-  return png ? DecodePng(source, FileName, check) : DecodeBmp(source, FileName, check);
+  return ReadPicture(source, FileName, png ? PictureFormat::Png : PictureFormat::Bmp, check);
 }
 
 // 62 rows over every index an export writes, 0 to 254, and a row of the
@@ -32,18 +33,16 @@ Canvas EveryIndex() {
   return canvas;
 }
 
-bool HasColour(const GamePalette& palette, const std::uint8_t* colour) {
-  for (std::size_t g = 0; g < 256; ++g)
-    if (std::equal(colour, colour + 3, palette.begin() + static_cast<long>(3 * g))) return true;
-  return false;
+bool HasColour(const Palette& palette, const Colour& colour) {
+  return std::find(palette.begin(), palette.end(), colour) != palette.end();
 }
 
 struct Exchange {
   const char* Name;
   bool Png;
-  const GamePalette* Exported;
-  const GamePalette* Read;
-  const GamePalette* Other;
+  const Palette* Exported;
+  const Palette* Read;
+  const Palette* Other;
 };
 
 // An export read with the palette it was written with has nothing lacking;
@@ -52,13 +51,13 @@ struct Exchange {
 // are left aside), and the other palette has them all.
 TEST(PaletteCheck, AnExportReadWithEitherPalette) {
   const Exchange exchanges[] = {
-      {"Bmp1As1", false, &Xcom1Palette, &Xcom1Palette, &Xcom2Palette},
-      {"Bmp2As2", false, &Xcom2Palette, &Xcom2Palette, &Xcom1Palette},
-      {"Bmp2As1", false, &Xcom2Palette, &Xcom1Palette, &Xcom2Palette},
-      {"Bmp1As2", false, &Xcom1Palette, &Xcom2Palette, &Xcom1Palette},
-      {"Png1As1", true, &Xcom1Palette, &Xcom1Palette, &Xcom2Palette},
-      {"Png2As1", true, &Xcom2Palette, &Xcom1Palette, &Xcom2Palette},
-      {"Png1As2", true, &Xcom1Palette, &Xcom2Palette, &Xcom1Palette},
+      {"Bmp1As1", false, &GameColours(Game::Xcom1), &GameColours(Game::Xcom1), &GameColours(Game::Xcom2)},
+      {"Bmp2As2", false, &GameColours(Game::Xcom2), &GameColours(Game::Xcom2), &GameColours(Game::Xcom1)},
+      {"Bmp2As1", false, &GameColours(Game::Xcom2), &GameColours(Game::Xcom1), &GameColours(Game::Xcom2)},
+      {"Bmp1As2", false, &GameColours(Game::Xcom1), &GameColours(Game::Xcom2), &GameColours(Game::Xcom1)},
+      {"Png1As1", true, &GameColours(Game::Xcom1), &GameColours(Game::Xcom1), &GameColours(Game::Xcom2)},
+      {"Png2As1", true, &GameColours(Game::Xcom2), &GameColours(Game::Xcom1), &GameColours(Game::Xcom2)},
+      {"Png1As2", true, &GameColours(Game::Xcom1), &GameColours(Game::Xcom2), &GameColours(Game::Xcom1)},
   };
   const Canvas picture = EveryIndex();
   for (const Exchange& e : exchanges) {
@@ -71,7 +70,7 @@ TEST(PaletteCheck, AnExportReadWithEitherPalette) {
     for (std::size_t p = 0; p < 32 * 62; ++p) {
       const std::uint8_t index = picture.Pixels[p];
       if (e.Png && index == TransparentIndex) continue;
-      if (!HasColour(*e.Read, e.Exported->data() + 3 * index)) {
+      if (!HasColour(*e.Read, (*e.Exported)[index])) {
         ++lacking;
         EXPECT_EQ(read.Pixels[p], 0) << "position " << p;
       }
@@ -85,7 +84,7 @@ TEST(PaletteCheck, AnExportReadWithEitherPalette) {
 // The file palette of the first game with entries 1 and 2 in colours that
 // no game palette has: white at full scale, and red off the scale of 4.
 Bytes StrayPalette() {
-  Bytes palette = PaletteEntries(Xcom1Palette, AllIndexes());
+  Bytes palette = PaletteEntries(GameColours(Game::Xcom1), AllIndexes());
   const Bytes stray = {255, 255, 255, 0, 4, 4, 13, 0};
   std::copy(stray.begin(), stray.end(), palette.begin() + 4);
   return palette;
@@ -108,7 +107,7 @@ TEST(PaletteCheck, StrayColoursAreCountedAndBecomeIndexZero) {
       PngFile({{"IHDR", IhdrData(32, 1, 8, PNG_COLOR_TYPE_RGB)}, {"IDAT", IdatData({rgb})}, {"IEND", {}}}),
   };
   for (const Bytes& file : files) {
-    PaletteCheck check(Xcom1Palette, Xcom2Palette);
+    PaletteCheck check(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
     const Canvas read = DecodeFile(file, check);
     EXPECT_EQ(check.Lacking(), 8u);
     EXPECT_FALSE(check.DrawnForOther());
@@ -126,13 +125,13 @@ TEST(PaletteCheck, TransparentPixelsCountOnlyWhereTheyWouldNotStayTransparent) {
   blank.Rows = 2;
   std::fill_n(blank.Pixels.begin(), 64, TransparentIndex);
 
-  PaletteCheck bmp(Xcom1Palette, Xcom2Palette);
-  DecodeFile(EncodeBmp(blank, MakeBmpPalette(Xcom2Palette)), bmp);
+  PaletteCheck bmp(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
+  DecodeFile(EncodeBmp(blank, MakeBmpPalette(GameColours(Game::Xcom2))), bmp);
   EXPECT_EQ(bmp.Lacking(), 64u);
   EXPECT_TRUE(bmp.DrawnForOther());
 
-  PaletteCheck png(Xcom1Palette, Xcom2Palette);
-  const Canvas read = DecodeFile(EncodePng(blank, Xcom2Palette), png);
+  PaletteCheck png(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
+  const Canvas read = DecodeFile(EncodePng(blank, GameColours(Game::Xcom2)), png);
   EXPECT_EQ(png.Lacking(), 0u);
   EXPECT_FALSE(png.DrawnForOther());
   EXPECT_EQ(read.Pixels[63], TransparentIndex);
@@ -142,18 +141,18 @@ TEST(PaletteCheck, TransparentPixelsCountOnlyWhereTheyWouldNotStayTransparent) {
 // palette holds it, so a picture of the other game's colours with such a
 // pixel is not taken for one.
 TEST(PaletteCheck, APixelWithoutAColourLacksInBothPalettes) {
-  const Bytes palette = PaletteEntries(Xcom2Palette, {200, 201});
+  const Bytes palette = PaletteEntries(GameColours(Game::Xcom2), {200, 201});
   Bytes row(32, 0);
   row[3] = 1;
   row[4] = 5;
   row[5] = 5;
-  PaletteCheck check(Xcom1Palette, Xcom2Palette);
+  PaletteCheck check(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
   DecodeFile(BuildBmp(palette, row, {.ColoursUsed = 2}), check);
   EXPECT_EQ(check.Lacking(), 32u);
   EXPECT_FALSE(check.DrawnForOther());
 
   row[4] = row[5] = 0;
-  PaletteCheck withColours(Xcom1Palette, Xcom2Palette);
+  PaletteCheck withColours(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
   DecodeFile(BuildBmp(palette, row, {.ColoursUsed = 2}), withColours);
   EXPECT_TRUE(withColours.DrawnForOther());
 }
@@ -164,9 +163,9 @@ TEST(PaletteCheck, ColoursOfBothPalettesAreNeverLacking) {
   Canvas black;
   black.Rows = 1;
   std::fill_n(black.Pixels.begin(), 32, 15);
-  for (const GamePalette* read : {&Xcom1Palette, &Xcom2Palette}) {
-    PaletteCheck check(*read, read == &Xcom1Palette ? Xcom2Palette : Xcom1Palette);
-    DecodeFile(EncodeBmp(black, MakeBmpPalette(Xcom2Palette)), check);
+  for (const Palette* read : {&GameColours(Game::Xcom1), &GameColours(Game::Xcom2)}) {
+    PaletteCheck check(*read, read == &GameColours(Game::Xcom1) ? GameColours(Game::Xcom2) : GameColours(Game::Xcom1));
+    DecodeFile(EncodeBmp(black, MakeBmpPalette(GameColours(Game::Xcom2))), check);
     EXPECT_EQ(check.Lacking(), 0u);
     EXPECT_FALSE(check.DrawnForOther());
   }

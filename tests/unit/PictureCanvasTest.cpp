@@ -19,18 +19,18 @@ Bytes Row(std::initializer_list<std::uint8_t> start) {
 }
 
 // The whole file as the export must write it, built by hand.
-Bytes BmpBytes(const GamePalette& palette, const std::vector<Bytes>& rowsBottomFirst) {
+Bytes BmpBytes(const Palette& palette, const std::vector<Bytes>& rowsBottomFirst) {
   return MakeBmp(palette, std::vector<Bytes>(rowsBottomFirst.rbegin(), rowsBottomFirst.rend()));
 }
 
-Bytes Exported(const Bytes& code, const GamePalette& palette = Xcom1Palette) {
+Bytes Exported(const Bytes& code, const Palette& palette = GameColours(Game::Xcom1)) {
   return EncodeBmp(PictureCanvas(code, 1), MakeBmpPalette(palette));
 }
 
 TEST(EncodeBmp, WritesHeaderPaletteAndRowsBottomFirst) {
-  EXPECT_EQ(Exported({0, 5, 255}), BmpBytes(Xcom1Palette, {Row({5})}));
-  const Bytes two = Exported({0, 1, 254, 31, 2, 255, 255, 9}, Xcom2Palette);
-  EXPECT_EQ(two, BmpBytes(Xcom2Palette, {Row({2}), Row({1})}));
+  EXPECT_EQ(Exported({0, 5, 255}), BmpBytes(GameColours(Game::Xcom1), {Row({5})}));
+  const Bytes two = Exported({0, 1, 254, 31, 2, 255, 255, 9}, GameColours(Game::Xcom2));
+  EXPECT_EQ(two, BmpBytes(GameColours(Game::Xcom2), {Row({2}), Row({1})}));
   EXPECT_EQ(two.size(), 1078u + 64);
   // The header bytes written, checked by hand once: bfSize 1142, bfOffBits 1078, biHeight 2.
   EXPECT_EQ(Bytes(two.begin(), two.begin() + 26),
@@ -46,7 +46,7 @@ struct RowsCase {
 class PictureCanvasTest : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(PictureCanvasTest, RowsFollowTheWalk) {
-  EXPECT_EQ(Exported(GetParam().Code), BmpBytes(Xcom1Palette, GetParam().RowsBottomFirst));
+  EXPECT_EQ(Exported(GetParam().Code), BmpBytes(GameColours(Game::Xcom1), GetParam().RowsBottomFirst));
 }
 
 std::vector<Bytes> Blank(std::size_t rows) { return std::vector<Bytes>(rows, Row({})); }

@@ -8,6 +8,7 @@
 
 #include "base/Failures.h"
 #include "bitmap/GamePalettes.h"
+#include "bitmap/ImportPicture.h"
 #include "bitmap/PngFile.h"
 #include "support/CaseName.h"
 #include "support/PngBytes.h"
@@ -16,9 +17,10 @@ namespace {
 
 const std::string FileName = "PIC.png";
 
-Canvas Decode(const Bytes& file, const GamePalette& palette = Xcom1Palette) {
+Canvas Decode(const Bytes& file, const Palette& palette = GameColours(Game::Xcom1)) {
   MemorySource source(file, FileName);
-  return DecodePng(source, FileName, palette);
+  PaletteCheck check(palette, palette);
+  return ReadPicture(source, FileName, PictureFormat::Png, check);
 }
 
 // Three rows: every index from 0 up in the first two, then transparency with
@@ -38,7 +40,7 @@ std::vector<int> PixelsOf(const Canvas& canvas) {
 
 TEST(EncodePng, WritesAPaletteFileOfTheGameColoursWithIndex254Transparent) {
   const Canvas canvas = Fixture();
-  const Bytes file = EncodePng(canvas, Xcom1Palette);
+  const Bytes file = EncodePng(canvas, GameColours(Game::Xcom1));
   ASSERT_TRUE(std::equal(PngSignature.begin(), PngSignature.end(), file.begin()));
   const std::vector<PngChunk> chunks = PngChunks(file);
   std::vector<std::string> types;
@@ -65,8 +67,8 @@ TEST(EncodePng, WritesAPaletteFileOfTheGameColoursWithIndex254Transparent) {
   }
   EXPECT_EQ(InflatedImageData(chunks), rows);
   // The same picture, the same bytes; the other game's colours in their PLTE.
-  EXPECT_EQ(EncodePng(canvas, Xcom1Palette), file);
-  const std::vector<PngChunk> second = PngChunks(EncodePng(canvas, Xcom2Palette));
+  EXPECT_EQ(EncodePng(canvas, GameColours(Game::Xcom1)), file);
+  const std::vector<PngChunk> second = PngChunks(EncodePng(canvas, GameColours(Game::Xcom2)));
   ASSERT_EQ(second.size(), chunks.size());
   EXPECT_NE(second[1].Data, chunks[1].Data);
   EXPECT_EQ(second[3].Data, chunks[3].Data);
@@ -75,7 +77,7 @@ TEST(EncodePng, WritesAPaletteFileOfTheGameColoursWithIndex254Transparent) {
 // libpng's own reading, into red, green, blue and alpha.
 TEST(EncodePng, LibpngReadsTheGameColoursAndTransparency) {
   const Canvas canvas = Fixture();
-  const Bytes file = EncodePng(canvas, Xcom2Palette);
+  const Bytes file = EncodePng(canvas, GameColours(Game::Xcom2));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   ASSERT_NE(png_image_begin_read_from_memory(&image, file.data(), file.size()), 0) << image.message;
@@ -151,7 +153,7 @@ bool ReadWithLibpng(const Bytes& file, LibpngPicture& picture) {
 // indexes, its chunks are the five the layout lists with their CRCs right,
 // and a fresh writer gives the same bytes.
 TEST(EncodePng, OneWriterForPicturesOfEveryHeightReadsBackInLibpng) {
-  PngFileBytes writer = MakePngFileBytes(Xcom1Palette);
+  PngFileBytes writer = MakePngFileBytes(GameColours(Game::Xcom1));
   for (int k = 0; k < MaxRows; ++k) {
     const int rows = k % 2 == 0 ? MaxRows - k / 2 : 1 + k / 2;
     Canvas canvas;
@@ -162,7 +164,7 @@ TEST(EncodePng, OneWriterForPicturesOfEveryHeightReadsBackInLibpng) {
       canvas.Pixels[p] = p % 32 < 6 || p % 32 > 25 ? TransparentIndex : static_cast<std::uint8_t>((p / 64 * 13 + p % 7 + k) % 255);
     const std::span<const std::uint8_t> bytes = EncodePng(canvas, writer);
     const Bytes file(bytes.begin(), bytes.end());
-    ASSERT_EQ(file, EncodePng(canvas, Xcom1Palette)) << rows << " rows";
+    ASSERT_EQ(file, EncodePng(canvas, GameColours(Game::Xcom1))) << rows << " rows";
 
     std::vector<std::string> types;
     for (const PngChunk& chunk : PngChunks(file)) {
@@ -187,7 +189,7 @@ TEST(DecodePng, AnExportReadsBackWithEveryIndex) {
   Canvas canvas;
   canvas.Rows = MaxRows;
   for (std::size_t p = 0; p < 32 * MaxRows; ++p) canvas.Pixels[p] = static_cast<std::uint8_t>((p * 7) % 255);
-  for (const GamePalette* palette : {&Xcom1Palette, &Xcom2Palette}) {
+  for (const Palette* palette : {&GameColours(Game::Xcom1), &GameColours(Game::Xcom2)}) {
     const Canvas back = Decode(EncodePng(canvas, *palette), *palette);
     EXPECT_EQ(back.Rows, MaxRows);
     EXPECT_EQ(PixelsOf(back), PixelsOf(canvas));
@@ -195,15 +197,14 @@ TEST(DecodePng, AnExportReadsBackWithEveryIndex) {
   Canvas one;
   one.Rows = 1;
   one.Pixels.fill(7);
-  const Canvas back = Decode(EncodePng(one, Xcom1Palette));
+  const Canvas back = Decode(EncodePng(one, GameColours(Game::Xcom1)));
   EXPECT_EQ(back.Rows, 1);
   EXPECT_EQ(back.Pixels[31], 7);
   EXPECT_EQ(back.Pixels[32], 0) << "the positions after the picture hold 0";
 }
 
-Bytes Rgb(std::size_t g, const GamePalette& palette = Xcom1Palette) {
-  return {static_cast<std::uint8_t>(4 * palette[3 * g]), static_cast<std::uint8_t>(4 * palette[3 * g + 1]),
-          static_cast<std::uint8_t>(4 * palette[3 * g + 2])};
+Bytes Rgb(std::size_t g, const Palette& palette = GameColours(Game::Xcom1)) {
+  return {palette[g].Red, palette[g].Green, palette[g].Blue};
 }
 
 // A file of one row of 32 pixels of the given kind, its samples as given.
@@ -335,7 +336,7 @@ struct RefusalCase {
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
-Bytes Exported() { return EncodePng(Fixture(), Xcom1Palette); }
+Bytes Exported() { return EncodePng(Fixture(), GameColours(Game::Xcom1)); }
 
 class DecodePngRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -382,5 +383,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HugeImageDataChunk", [] { return WithHugeChunk(Exported(), "IDAT"); }, ErrorNumber::NoBmpFile,
                     RefusedFile::DamagedPng}),
     CaseName());
+
+// A sheet's image of any size: its IHDR says so, its palette and tRNS are
+// those of a single picture's file, and it reads back as it was.
+TEST(EncodePng, AnImageOfAnyWidthReadsBack) {
+  const ImageRule anySize{1, 1u << 20, 1, 1u << 20, 1u << 20, 1u << 24,
+                          [](SizeFault) { return NumberedError{ErrorNumber::BmpWidthNot32, ""}; }};
+  for (const std::uint32_t width : {5u, 256u, 4096u})
+    for (const std::uint32_t height : {1u, 70u}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      Image image = BlankImage(width, height, TransparentIndex);
+      for (std::size_t p = 0; p < image.Pixels.size(); p += 3) image.Pixels[p] = static_cast<std::uint8_t>(p / 3 % 254);
+      const Bytes file = EncodePng(image, GameColours(Game::Xcom1));
+      const std::vector<PngChunk> chunks = PngChunks(file);
+      ASSERT_EQ(chunks.size(), 5u);
+      EXPECT_EQ(chunks[0].Data, IhdrData(width, height, 8, 3));
+      const std::vector<PngChunk> single = PngChunks(EncodePng(Fixture(), GameColours(Game::Xcom1)));
+      EXPECT_EQ(chunks[1].Data, single[1].Data);
+      EXPECT_EQ(chunks[2].Data, single[2].Data);
+      PaletteCheck check(GameColours(Game::Xcom1), GameColours(Game::Xcom2));
+      MemorySource source(file, "S.png");
+      const Image back = DecodePng(source, "S.png", check, anySize);
+      EXPECT_EQ(back.Width, width);
+      EXPECT_EQ(back.Height, height);
+      EXPECT_EQ(back.Pixels, image.Pixels);
+      EXPECT_EQ(check.Lacking(), 0u);
+    }
+}
 
 }  // namespace

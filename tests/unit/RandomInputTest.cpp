@@ -54,7 +54,7 @@ TEST(RandomInput, WholeSetsExportOrFailCleanly) {
     FileHandle pckFile = OpenForReading(files.Pck);
     ASSERT_GE(index.Count, 1u);
     ASSERT_EQ(index.Offsets.size(), index.Count + 2u);
-    ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, Xcom1Palette);
+    ExportWriter writer = MakeExportWriter(PictureFormat::Bmp, GameColours(Game::Xcom1));
     for (std::uint32_t n = 1; n <= index.Count; ++n) {
       try {
         ExtractPicture(pckFile, index, writer, n, folder / "OUT.bmp");

@@ -103,4 +103,25 @@ TEST(RunProgram, CtrlCWhileANumberedErrorIsPrinted) {
   EXPECT_EQ(console.Text, Banner + " GLIMMET.EXE [Option] [Command] PCK-File [Number [BMP-File]]\r\n\r\n Options :\r\n^C\r\n");
 }
 
+// The window shows the colours of a palette file at the DAC's 6 bits: each
+// value divided by 4, rounded down.
+TEST(RunProgram, TheWindowShowsTheColoursOfAPaletteFile) {
+  TempFolder folder;
+  WriteFileBytes(folder / "SPRITES.pck", {0, 1, 255});
+  std::string jasc = "JASC-PAL\n0100\n256\n";
+  for (int i = 0; i < 256; ++i) jasc += std::to_string(i) + " " + std::to_string(255 - i) + " 3\n";
+  WriteFileBytes(folder / "OWN.pal", Bytes(jasc.begin(), jasc.end()));
+  RecordingConsole console;
+  ScriptedScreen screen;
+  EmulatedPc pc(screen);
+  ASSERT_EQ(RunProgram({"--palette=" + (folder / "OWN.pal"), "v", folder / "SPRITES"}, console, pc), 0);
+  ASSERT_EQ(screen.SeenColours.size(), 1u);
+  for (std::size_t i = 0; i < 256; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(screen.SeenColours[0][3 * i], i / 4);
+    EXPECT_EQ(screen.SeenColours[0][3 * i + 1], (255 - i) / 4);
+    EXPECT_EQ(screen.SeenColours[0][3 * i + 2], 0);
+  }
+}
+
 }  // namespace

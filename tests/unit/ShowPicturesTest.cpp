@@ -35,7 +35,7 @@ struct ShownSet {
 
   PictureReader Reader() const { return MemoryPictureReader(Set.Pck, Index); }
 
-  void Show(const GamePalette& palette, EmulatedPc& pc) const { ShowPictures(Index.Count, palette, pc, Reader()); }
+  void Show(const Palette& palette, EmulatedPc& pc) const { ShowPictures(Index.Count, palette, pc, Reader()); }
 };
 
 // Picture k: k % 3 blank rows, five pixels, a skip to the next row and one
@@ -68,7 +68,7 @@ TEST(ShowPictures, PagesOfTwentyFourWithAnEmptyLastPageAfterAFullOne) {
     ASSERT_EQ(set.Index.IndexMissing, !c.WithTab);
     ScriptedScreen screen;
     EmulatedPc pc(screen);
-    set.Show(Xcom1Palette, pc);
+    set.Show(GameColours(Game::Xcom1), pc);
     ASSERT_EQ(screen.Seen.size(), c.Pages) << c.Count << " pictures";
     for (std::size_t page = 0; page < c.Pages; ++page) {
       const Video expected = ExpectedPage(set.Codes, page);
@@ -85,7 +85,7 @@ TEST(ShowPictures, SpotChecksOfTheLayout) {
   ShownSet set(NumberedPictures(50));
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  set.Show(Xcom1Palette, pc);
+  set.Show(GameColours(Game::Xcom1), pc);
   ASSERT_EQ(screen.Seen.size(), 3u);
   const Video& second = screen.Seen[1];
   // Picture 25 (one blank row) starts in the top-left cell at (0, 5 + 1); its label 25 at (10, 55).
@@ -108,7 +108,7 @@ TEST(ShowPictures, LoadsTheGivenPaletteAfterTheModeSwitch) {
   ShownSet set(NumberedPictures(2));
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  set.Show(Xcom2Palette, pc);
+  set.Show(GameColours(Game::Xcom2), pc);
   ASSERT_EQ(screen.SeenColours.size(), 1u);
   EXPECT_TRUE(std::equal(Xcom2Palette.begin(), Xcom2Palette.end(), screen.SeenColours[0].begin()));
 }
@@ -130,7 +130,7 @@ TEST(ShowPictures, KeysTypedBeforeOrWhileAPageIsDrawnDoNotTurnIt) {
   screen.Script = {{Act::Key, 27, 0x01}, {Act::Key, 0, 0x3B}};  // Escape and F1 turn pages like any key
   EmulatedPc pc(screen);
   pc.TypeKey('z', 0x2C);
-  set.Show(Xcom1Palette, pc);
+  set.Show(GameColours(Game::Xcom1), pc);
   ASSERT_EQ(screen.Seen.size(), 3u);
   EXPECT_EQ(screen.Seen[2], ExpectedPage(set.Codes, 2));
 }
@@ -140,7 +140,7 @@ TEST(ShowPictures, ClosingTheWindowEndsAsAfterTheLastPage) {
   ScriptedScreen screen;
   screen.Script = {{Act::Key}, {Act::CloseWindow}};
   EmulatedPc pc(screen);
-  set.Show(Xcom1Palette, pc);
+  set.Show(GameColours(Game::Xcom1), pc);
   EXPECT_EQ(screen.Seen.size(), 2u);
   EXPECT_EQ(screen.Closes, 1);
   EXPECT_EQ(pc.VideoMode(), TextMode);
@@ -153,7 +153,7 @@ TEST_F(ShowPicturesBreak, CtrlBreakEndsItAtTheKeyReadLeavingTheGraphicsScreen) {
   ScriptedScreen screen;
   screen.Script = {{Act::CtrlBreak}};
   EmulatedPc pc(screen);
-  EXPECT_THROW(set.Show(Xcom1Palette, pc), BreakRequested);
+  EXPECT_THROW(set.Show(GameColours(Game::Xcom1), pc), BreakRequested);
   EXPECT_EQ(screen.Seen.size(), 1u);
   EXPECT_EQ(screen.Closes, 0);
   EXPECT_EQ(pc.VideoMode(), GraphicsMode);
@@ -189,7 +189,7 @@ TEST(ShowPictures, DamagedAndOversizedCodesAreDrawnWithinTheirBytesAndTheScreen)
   ShownSet set(codes);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  set.Show(Xcom1Palette, pc);
+  set.Show(GameColours(Game::Xcom1), pc);
   ASSERT_EQ(screen.Seen.size(), 2u);
   const Video& page = screen.Seen[0];
   EXPECT_EQ(page, ExpectedPage(codes, 0)) << FirstDifference(page, ExpectedPage(codes, 0));
@@ -230,7 +230,7 @@ TEST(ShowPictures, RandomCodesDrawWhatTheirBytesSayAndNothingElse) {
   ShownSet set(codes);
   ScriptedScreen screen;
   EmulatedPc pc(screen);
-  set.Show(Xcom1Palette, pc);
+  set.Show(GameColours(Game::Xcom1), pc);
   ASSERT_EQ(screen.Seen.size(), 3u);
   for (std::size_t page = 0; page < 3; ++page) {
     const Video expected = ExpectedPage(codes, page);
@@ -267,7 +267,7 @@ TEST(ShowPictures, PictureThatCannotBeReadEndsWithTheReadErrorOnTheGraphicsScree
     ScriptedScreen screen;
     EmulatedPc pc(screen);
     try {
-      set.Show(Xcom1Palette, pc);
+      set.Show(GameColours(Game::Xcom1), pc);
       ADD_FAILURE() << c.Name << ": no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.Code, ShortReadCode) << c.Name;

@@ -64,7 +64,7 @@ struct Fixture {
     EmulatedPc pc(screen);
     const SpriteSet set = MakeSpriteSet(codes);
     const PictureIndex index = ParseIndex(set.Tab, set.Pck.size());
-    ShowPictures(PictureCount, Xcom1Palette, pc, MemoryPictureReader(set.Pck, index));
+    ShowPictures(PictureCount, GameColours(Game::Xcom1), pc, MemoryPictureReader(set.Pck, index));
     for (std::size_t page = 0; page < screen.Seen.size(); ++page) {
       Colours colours(VideoMemorySize);
       ScreenColours(std::span<const std::uint8_t, VideoMemorySize>(screen.Seen[page].data(), VideoMemorySize),
