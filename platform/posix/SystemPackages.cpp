@@ -1,7 +1,9 @@
 #include "platform/posix/SystemPackages.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,13 +25,24 @@ bool NamesDebian(std::string_view words) {
   return false;
 }
 
+// The text of os-release, at most its first 64 KB (it is a few hundred
+// bytes); read with the bare calls, since the streams of the standard
+// library would add their start-up to every run of the program.
 std::string OsRelease() {
+  constexpr std::size_t MostBytes = 64 * 1024;
   for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream file(path);
-    if (!file) continue;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) continue;
+    std::string text(MostBytes, '\0');
+    std::size_t size = 0;
+    while (size < MostBytes) {
+      const ssize_t got = ::read(file, text.data() + size, MostBytes - size);
+      if (got <= 0) break;
+      size += static_cast<std::size_t>(got);
+    }
+    ::close(file);
+    text.resize(size);
+    return text;
   }
   return {};
 }
