@@ -23,6 +23,8 @@ struct Command {
   // It writes or reads picture files: with --png, libpng is loaded before
   // the set is opened.
   bool PictureFiles = false;
+  // It writes picture files (x, e, --sheet x): --out goes with it.
+  bool WritesPictureFiles = false;
   // It takes several sets and folders, each PCK-File word after the first
   // among them.
   bool SeveralSets = false;

@@ -111,7 +111,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, RunSettings& setti
                                           : std::span(arguments).subspan(std::min(next - 1, arguments.size())),
                       console);
   }
-  NoteUnreadOutput(settings, console);
+  if (!command.WritesPictureFiles) NoteUnreadOutput(settings, console);
   if (command.ReadsNumber) ReadBitmapFormat(table, next, settings);
   if (command.UsesColours) ReadColours(settings);
   // libpng is loaded only for the commands that write or read PNG files,

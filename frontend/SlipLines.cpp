@@ -67,10 +67,7 @@ void NoteUnreadOptions(std::span<const std::string> unread, Console& console) {
 }
 
 void NoteUnreadOutput(const RunSettings& settings, Console& console) {
-  const bool writesPictures = settings.Command == CommandChoice::ExtractAll ||
-                              settings.Command == CommandChoice::ExtractOne ||
-                              settings.Command == CommandChoice::ExtractSheet;
-  if (!settings.OutputFolder.empty() && !writesPictures)
+  if (!settings.OutputFolder.empty())
     PrintLine(console, "Note: --out is not read here: only x and e write picture files.");
 }
 

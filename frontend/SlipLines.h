@@ -69,8 +69,8 @@ inline constexpr std::string_view LongOptionsFirstLine = "Long options come befo
 // or "-2".
 void NoteUnreadOptions(std::span<const std::string> unread, Console& console);
 
-// "Note: --out is not read here: only x and e write picture files.", for
-// the commands that do not.
+// "Note: --out is not read here: only x and e write picture files.", where
+// --out is given to a command that writes no picture file.
 void NoteUnreadOutput(const RunSettings& settings, Console& console);
 
 // The line after error 1 of v, e or r for a PCK-File word that names a
